@@ -1,0 +1,26 @@
+// The field size and mine count, held as seven decimal digits and nowhere else; the size menu's
+// counters, the three presets, "   Kész    " and NewGame, which builds a field from the menus.
+#pragma once
+
+#include <cstdint>
+
+extern std::int16_t WidthTens, WidthUnits, HeightTens, HeightUnits;
+extern std::int16_t MinesHundreds, MinesTens, MinesUnits;
+
+// Computed from the digits wherever they are needed; never stored.
+int FieldWidth();
+int FieldHeight();
+int MineCount();
+
+// Redraws the screen around the board for a new field, clears the level marks and rebuilds the
+// size menu's value texts.
+void RefreshSizeTexts();
+// Clears the grids, refreshes the screen and the size texts, and places and counts the mines.
+void NewGame();
+
+// The menu commands of HandleEvent: presets (codes 3, 4, 5), the size menu (6), the counters
+// (13, 16, 19) and "   Kész    " (22).
+void ChoosePreset(std::uint8_t& Done, int Code);
+void OpenSizeMenu(std::uint8_t& Done);
+void StepSizeCounter(std::uint8_t& Done, int Code);
+void ConfirmCustomSize(std::uint8_t& Done);
