@@ -25,3 +25,7 @@ extern std::array<MenuEntry, 5> ColourMenu;
 extern std::array<MenuEntry, 21> HelpMenu;
 extern std::array<MenuEntry, 2> ContinueMenu;
 extern std::array<MenuEntry, 3> AgainMenu;
+
+// Puts every table back to its start values (check marks, size texts): for tests, and for a
+// fresh program run in the same process.
+void RestoreMenuTables();
