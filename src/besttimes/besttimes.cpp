@@ -1,0 +1,172 @@
+// The best times of the three preset levels: toplist.dat (six CR LF lines: three times in seconds,
+// then their holders' names), the table on screen, the entry of a new record after a win, and the
+// view that the settings menu opens.
+#include "besttimes/besttimes.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "game/clock.h"
+#include "game/events.h"
+#include "game/sizes.h"
+#include "input/mouse.h"
+#include "menu/engine.h"
+#include "menu/tables.h"
+#include "platform/codepage.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/textfile.h"
+#include "screen/cells.h"
+#include "screen/layout.h"
+
+std::array<std::string, 7> BestTimesLines;
+std::int16_t Level = 0;
+std::int32_t WinSeconds = 0;
+std::string WinnerName;
+std::vector<std::uint8_t> BestTimesBackground;
+
+namespace {
+
+const std::string FileName = "toplist.dat";
+constexpr std::size_t NameCapacity = 15;
+// 9 h 6 min 8 s and longer is more than a 16-bit time can hold; such a game records the
+// longest time there is instead of wrapping round to a negative one that would beat every record.
+constexpr std::int32_t LongestTime = 32767;
+
+// The screen area of the table in the view; after a win the box reaches 22 pixels further right.
+constexpr int ViewX1 = 200, ViewY1 = 145, ViewX2 = 611, ViewY2 = 289;
+
+const std::array<std::string, 7> DefaultTable = {"",           "50",          "1500",        "3000",
+                                                 Cp("Bajnok"), Cp("Móricka"), Cp("Törpicur")};
+
+constexpr auto Congratulation = Cp("Gratulálok ! Megtaláltad az összes aknát !");
+
+// The value of a time text by the old runtime's rules: leading spaces skipped, then an optional
+// sign and decimal digits up to the end; anything else is not a whole number and counts as 0.
+// A number outside 16 bits counts as 0 as well, so it can never be beaten, like any other
+// damaged line.
+std::int16_t TimeValue(std::string_view Text) {
+  std::size_t I = 0;
+  while (I < Text.size() && Text[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) {
+    Negative = Text[I] == '-';
+    ++I;
+  }
+  if (I == Text.size()) return 0;
+  long Value = 0;
+  for (; I < Text.size(); ++I) {
+    if (Text[I] < '0' || Text[I] > '9') return 0;
+    // Saturating keeps a line of a thousand digits from overflowing; it is out of range anyway.
+    if (Value <= 32768) Value = Value * 10 + (Text[I] - '0');
+  }
+  if (Negative) Value = -Value;
+  if (Value < -32768 || Value > 32767) return 0;
+  return static_cast<std::int16_t>(Value);
+}
+
+// Only the code page's printable characters can become a name: a CR, LF or 0x1A in the file would
+// break its six lines apart.
+std::string PrintableOnly(std::string_view Typed) {
+  std::string Name;
+  for (const char Ch : Typed) {
+    const auto Byte = static_cast<unsigned char>(Ch);
+    if ((Byte >= 32 && Byte <= 126) || Byte >= 128) Name.push_back(Ch);
+  }
+  return Name;
+}
+
+void WriteTable(const std::array<std::string, 7>& Lines) {
+  TextFile F;
+  CreateTextFile(F, FileName);
+  for (int I = 1; I <= 6; ++I) WriteTextLine(F, Lines[static_cast<std::size_t>(I)]);
+  CloseTextFile(F);
+}
+
+}  // namespace
+
+void LoadBestTimes() {
+  TextFile F;
+  if (!TryOpenTextFile(F, FileName)) {
+    BestTimesLines = DefaultTable;
+    WriteTable(BestTimesLines);
+    OpenTextFile(F, FileName);
+  }
+  for (int I = 1; I <= 6; ++I) BestTimesLines[static_cast<std::size_t>(I)] = ReadTextLine(F);
+  CloseTextFile(F);
+}
+
+void SaveBestTimes() {
+  WriteTable(BestTimesLines);
+}
+
+void DrawBestTimes(std::uint8_t Centred) {
+  const int C = Centred;
+  SetFillPattern(SolidPattern, 7);
+  Bar(200, 145, 633 - 22 * C, 289);
+  // The rim reaches one row lower than the fill, so its bottom line lies on the fill's last row.
+  // It leaves the drawing colour at dark grey (raised) or white (sunken): the texts take that.
+  DrawBevel(200, 145, static_cast<std::int16_t>(633 - 22 * C), 290, FrameStyle);
+  // The anchors move with Centred so that the centred texts land near the left-justified ones.
+  OutTextXY(220 + 180 * C, 160, Cp("A  L E G Ü G Y E S E B B E K  J E G Y Z É K E"));
+  OutTextXY(220 + 180 * C, 168, std::string(45, '\xC4'));
+  OutTextXY(220 + 180 * C, 195, Cp(" Szint          Idö (sec.)     Személy"));
+  OutTextXY(220 + 180 * C, 203, Cp(" ─────          ──────────     ───────"));
+  OutTextXY(230 + 60 * C, 220, Cp("Kezdö      :"));
+  OutTextXY(230 + 60 * C, 240, Cp("Haladó     :"));
+  OutTextXY(230 + 60 * C, 260, Cp("Gyakorlott :"));
+  for (int I = 1; I <= 3; ++I) {
+    const int Y = 200 + 20 * I;
+    OutTextXY(370 + 30 * C, Y, BestTimesLines[static_cast<std::size_t>(I)]);
+    OutTextXY(470 + 60 * C, Y, BestTimesLines[static_cast<std::size_t>(I + 3)]);
+  }
+}
+
+void RecordWin() {
+  const std::int32_t Played = 3600 * static_cast<std::int32_t>(ClockHours) +
+                              60 * static_cast<std::int32_t>(ClockMinutes) +
+                              static_cast<std::int32_t>(ClockSeconds);
+  WinSeconds = Played > LongestTime ? LongestTime : Played;
+  LoadBestTimes();
+  DrawBestTimes(0);
+  // A custom field has no table line: the box stays empty.
+  if (MainMenu[6].Checked != 0) {
+    DrawMessageBox();
+    return;
+  }
+  Level = static_cast<std::int16_t>(WidthTens + 1);
+  const std::int16_t Stored = TimeValue(BestTimesLines[static_cast<std::size_t>(Level)]);
+  if (Stored > WinSeconds) {
+    DrawMessageBox();
+    OutTextXY(230, 420, Congratulation);
+    OutTextXY(230, 440, Cp("Feliratkozhatsz !!"));
+    OutTextXY(230, 373, Cp("Ird be a neved:"));
+    GotoXY(46, 24);
+    // Colour 0 now shows light green like the box, so the echo's cells blend into it; the side
+    // panel and the sprite backgrounds turn light green too until the next game's screen.
+    SetBkColor(10);
+    WinnerName.clear();
+    WinnerName = PrintableOnly(ReadLine()).substr(0, NameCapacity);
+    BestTimesLines[static_cast<std::size_t>(Level + 3)] = WinnerName;
+    BestTimesLines[static_cast<std::size_t>(Level)] = std::to_string(WinSeconds);
+    SaveBestTimes();
+    DrawBestTimes(0);
+  } else {
+    DrawMessageBox();
+    OutTextXY(230, 420, Congratulation);
+  }
+}
+
+void ShowBestTimes(std::uint8_t& Done) {
+  LoadBestTimes();
+  // The block is taken at start-up; should it be missing, the view must still not write past it.
+  const unsigned Needed = ImageSize(ViewX1, ViewY1, ViewX2, ViewY2);
+  if (BestTimesBackground.size() < Needed) BestTimesBackground.resize(Needed);
+  GetImage(ViewX1, ViewY1, ViewX2, ViewY2, BestTimesBackground.data());
+  DrawBestTimes(1);
+  MouseShow();
+  // The continue button's box, (200, 117)-(612, 145), sits on the table's top edge.
+  RunMenu(200, 117, "", &ContinueMenu[1], 1, HandleEvent);
+  PutImage(ViewX1, ViewY1, BestTimesBackground.data(), CopyPut);
+  Done = 0;
+}
