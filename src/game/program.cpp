@@ -1,0 +1,99 @@
+// The program: start-up, the game loop and shutdown. A game has no loop of its own: the game loop
+// opens the settings menu and the whole game is played inside that RunMenu call.
+#include "game/program.h"
+
+#include <cstdint>
+
+#include "besttimes/besttimes.h"
+#include "field/field.h"
+#include "game/clock.h"
+#include "game/events.h"
+#include "game/sizes.h"
+#include "game/state.h"
+#include "input/mouse.h"
+#include "menu/engine.h"
+#include "menu/tables.h"
+#include "platform/codepage.h"
+#include "platform/graph.h"
+#include "platform/runtime.h"
+#include "screen/cells.h"
+#include "screen/layout.h"
+#include "screen/sprites.h"
+
+namespace {
+
+void StartUp() {
+  // The tables' start values are the program's initial data; restoring them makes every run start
+  // from them, also a second run in the same process.
+  RestoreMenuTables();
+  FillSpriteTable();
+
+  BoardFocus = 0;
+  WidthTens = 0;
+  WidthUnits = 8;
+  HeightTens = 0;
+  HeightUnits = 8;
+  MinesHundreds = 0;
+  MinesTens = 1;
+  MinesUnits = 0;
+  FrameStyle = 1;
+  SchemeColour = 2;
+  ClockHours = ClockMinutes = ClockSeconds = 0;
+
+  // Neither the graphics result nor the mouse reset is examined: the program goes on either way.
+  int GraphDriver = Detect;
+  int GraphMode = 0;
+  InitGraph(GraphDriver, GraphMode, "");
+  std::uint8_t Present = 0;
+  std::uint16_t ButtonCount = 0;
+  MouseReset(Present, ButtonCount);
+
+  BestTimesBackground.assign(ImageSize(200, 145, 611, 289), 0);
+}
+
+// One game, from its set-up to the screen cleared after it.
+void PlayGame() {
+  FieldUnsolved = 2;
+  QuitAfterGame = 1;
+  FlagsLeft = static_cast<std::int16_t>(MineCount());
+
+  // The digits as they stand, without the limit of "   Kész    ": the counters may have left more
+  // mines than cells, which PlaceMines clamps. Unlike NewGame this leaves the size texts and the
+  // level marks alone.
+  ClearGrids();
+  PlaceMines(static_cast<std::int16_t>(MineCount()), static_cast<std::int16_t>(FieldWidth()),
+             static_cast<std::int16_t>(FieldHeight()));
+  CountNeighbours();
+
+  // The game loop draws under left justification, so its shifts differ from the handler's (0, 0).
+  DrawScreen(31, 40, true);
+  DrawBoard(true);
+  MouseShow();
+  ResetClock();
+
+  constexpr auto MainTitle = Cp("Beállitások");
+  RunMenu(30, 15, MainTitle, &MainMenu[1], 12, HandleEvent);
+
+  if (QuitAfterGame == 0) {
+    RecordWin();
+    MouseShow();
+    constexpr auto AgainTitle = Cp("   Újra ?  ");
+    RunMenu(370, 298, AgainTitle, &AgainMenu[1], 2, HandleAgainAnswer);
+  }
+  ClearDevice();
+}
+
+}  // namespace
+
+int RunProgram() {
+  try {
+    StartUp();
+    do {
+      PlayGame();
+    } while (QuitAfterGame != 1);
+    CloseGraph();
+  } catch (const ProgramExit& Exit) {
+    return Exit.Code;
+  }
+  return 0;
+}
