@@ -20,7 +20,7 @@ void TextColor(int Color);
 std::string ReadLine();
 
 // Hosts put keys in: a plain character as its code-page byte, a key without a character as its
-// scan code with Extended set (it then takes two places in the buffer, 0 and the code).
+// scan code with Extended set (it takes one place in the buffer and reads as 0, then the code).
 void PostKey(unsigned char Code, bool Extended);
 void ClearKeyBuffer();
 int KeysWaiting();
