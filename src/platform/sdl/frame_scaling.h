@@ -1,0 +1,162 @@
+// How the 640 x 480 picture sits in the window: scaled by a whole number, centred, black around,
+// and the copying of changed rectangles into rows of display pixels. Nothing here knows SDL, so
+// the tests reach it without a window.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/framebuffer.h"
+
+struct PictureLayout {
+  int Scale = 1;
+  int OffsetX = 0;
+  int OffsetY = 0;
+};
+
+// The largest whole scale at which the picture fits Width x Height pixels, and never below 1.
+constexpr int FittingScale(int Width, int Height) {
+  return std::max(1, std::min(Width / ScreenWidth, Height / ScreenHeight));
+}
+
+// The window opens at scale 2 when the desktop has room for it, smaller only when it must.
+constexpr int StartScale(int UsableWidth, int UsableHeight) {
+  return std::min(2, FittingScale(UsableWidth, UsableHeight));
+}
+
+// The picture centred in a target of Width x Height pixels. A target smaller than the picture
+// gets a negative offset: the middle of the picture shows and its edges are cut off.
+constexpr PictureLayout LayoutFor(int Width, int Height) {
+  const int Scale = FittingScale(Width, Height);
+  return {Scale, (Width - ScreenWidth * Scale) / 2, (Height - ScreenHeight * Scale) / 2};
+}
+
+// The game pixel that target pixel (PX, PY) shows, clamped to the screen, so that the black
+// border beside the picture counts as its nearest edge.
+struct GamePoint {
+  int X = 0;
+  int Y = 0;
+};
+constexpr GamePoint TargetToGame(const PictureLayout& Layout, int PX, int PY) {
+  // Floor division: a point left of the picture must not truncate onto column 0 from both sides
+  // and then be mistaken for inside; the clamp below settles it either way.
+  auto FloorDiv = [](int A, int B) { return A >= 0 ? A / B : -((-A + B - 1) / B); };
+  return {std::clamp(FloorDiv(PX - Layout.OffsetX, Layout.Scale), 0, ScreenWidth - 1),
+          std::clamp(FloorDiv(PY - Layout.OffsetY, Layout.Scale), 0, ScreenHeight - 1)};
+}
+
+// The target pixel at the middle of game pixel (X, Y), where the host pointer is put so that it
+// maps straight back to (X, Y).
+constexpr GamePoint GameToTarget(const PictureLayout& Layout, int X, int Y) {
+  return {Layout.OffsetX + X * Layout.Scale + Layout.Scale / 2,
+          Layout.OffsetY + Y * Layout.Scale + Layout.Scale / 2};
+}
+
+// A changed rectangle of the screen in target pixels, cut to the target; empty when nothing of
+// it shows.
+constexpr PixelRect TargetRectFor(const PictureLayout& Layout, const PixelRect& Rect, int Width,
+                                  int Height) {
+  return {std::max(0, Layout.OffsetX + Rect.X1 * Layout.Scale),
+          std::max(0, Layout.OffsetY + Rect.Y1 * Layout.Scale),
+          std::min(Width - 1, Layout.OffsetX + (Rect.X2 + 1) * Layout.Scale - 1),
+          std::min(Height - 1, Layout.OffsetY + (Rect.Y2 + 1) * Layout.Scale - 1)};
+}
+
+// A target of packed pixels of Bytes bytes each (1 to 4), Pitch bytes from row to row.
+struct PixelTarget {
+  std::uint8_t* Pixels = nullptr;
+  int Pitch = 0;
+  int Width = 0;
+  int Height = 0;
+  int Bytes = 4;
+};
+
+namespace frame_scaling_detail {
+
+template <int Bytes>
+inline void Store(std::uint8_t* At, std::uint32_t Value) {
+  if constexpr (Bytes == 4) {
+    const auto V = Value;
+    std::memcpy(At, &V, 4);
+  } else if constexpr (Bytes == 2) {
+    const auto V = static_cast<std::uint16_t>(Value);
+    std::memcpy(At, &V, 2);
+  } else if constexpr (Bytes == 1) {
+    *At = static_cast<std::uint8_t>(Value);
+  } else {
+    // Three-byte pixels keep the value's bytes in memory order of a little-endian word.
+    At[0] = static_cast<std::uint8_t>(Value);
+    At[1] = static_cast<std::uint8_t>(Value >> 8);
+    At[2] = static_cast<std::uint8_t>(Value >> 16);
+  }
+}
+
+template <int Bytes>
+void ScaleRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
+               const PictureLayout& Layout, const PixelRect& Rect, const PixelTarget& Target) {
+  const PixelRect OnScreen{std::max(Rect.X1, 0), std::max(Rect.Y1, 0),
+                           std::min(Rect.X2, ScreenWidth - 1), std::min(Rect.Y2, ScreenHeight - 1)};
+  if (OnScreen.Empty()) return;
+  const PixelRect Out = TargetRectFor(Layout, OnScreen, Target.Width, Target.Height);
+  if (Out.Empty()) return;
+  const int S = Layout.Scale;
+  // Only the source pixels that show: the first and last columns may show in part.
+  const int FirstX = (Out.X1 - Layout.OffsetX) / S;
+  const int LastX = (Out.X2 - Layout.OffsetX) / S;
+  const int FirstY = (Out.Y1 - Layout.OffsetY) / S;
+  const int LastY = (Out.Y2 - Layout.OffsetY) / S;
+  const std::size_t RowBytes = static_cast<std::size_t>(Out.X2 - Out.X1 + 1) * Bytes;
+  for (int Y = FirstY; Y <= LastY; ++Y) {
+    const int Top = std::max(Out.Y1, Layout.OffsetY + Y * S);
+    const int Bottom = std::min(Out.Y2, Layout.OffsetY + Y * S + S - 1);
+    std::uint8_t* const First =
+        Target.Pixels + static_cast<std::ptrdiff_t>(Top) * Target.Pitch + Out.X1 * Bytes;
+    const std::uint8_t* Source = Frame + static_cast<std::ptrdiff_t>(Y) * ScreenWidth;
+    std::uint8_t* At = First;
+    int Column = Out.X1;
+    for (int X = FirstX; X <= LastX; ++X) {
+      const std::uint32_t Value = Table[Source[X] & 15];
+      const int End = std::min(Out.X2, Layout.OffsetX + X * S + S - 1);
+      if (S == 2 && End - Column == 1) {
+        Store<Bytes>(At, Value);
+        Store<Bytes>(At + Bytes, Value);
+        At += 2 * Bytes;
+        Column += 2;
+        continue;
+      }
+      for (; Column <= End; ++Column, At += Bytes) Store<Bytes>(At, Value);
+    }
+    for (int Line = Top + 1; Line <= Bottom; ++Line) {
+      std::memcpy(Target.Pixels + static_cast<std::ptrdiff_t>(Line) * Target.Pitch + Out.X1 * Bytes,
+                  First, RowBytes);
+    }
+  }
+}
+
+}  // namespace frame_scaling_detail
+
+// Writes the screen pixels of Rect into the target, each as a Scale x Scale block of the display
+// value Table holds for its colour number.
+inline void ScaleFrameRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
+                           const PictureLayout& Layout, const PixelRect& Rect,
+                           const PixelTarget& Target) {
+  using namespace frame_scaling_detail;
+  switch (Target.Bytes) {
+    case 4:
+      ScaleRect<4>(Frame, Table, Layout, Rect, Target);
+      break;
+    case 3:
+      ScaleRect<3>(Frame, Table, Layout, Rect, Target);
+      break;
+    case 2:
+      ScaleRect<2>(Frame, Table, Layout, Rect, Target);
+      break;
+    case 1:
+      ScaleRect<1>(Frame, Table, Layout, Rect, Target);
+      break;
+    default:
+      break;
+  }
+}

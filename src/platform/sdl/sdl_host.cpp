@@ -1,0 +1,412 @@
+// The real host: one SDL2 window whose surface shows the 640 x 480 picture scaled by a whole
+// number, the host's own cursor standing in for the mouse driver's pointer, and the keyboard and
+// mouse fed into the key buffer and the driver. No GPU and no renderer: the window surface only.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "platform/mousedriver.h"
+#include "platform/runtime.h"
+#include "platform/sdl/frame_scaling.h"
+#include "platform/sdl/sdl_present.h"
+#include "platform/sdl/text_input.h"
+
+namespace {
+
+// The arrow: 'X' black outline, '.' white inside, blank clear. Its tip, the hot spot, is (0, 0).
+constexpr const char* ArrowRows[] = {
+    "X",         "XX",        "X.X",        "X..X",        "X...X",     "X....X",   "X.....X",
+    "X......X",  "X.......X", "X........X", "X.....XXXXX", "X..X..X",   "X.X X..X", "XX  X..X",
+    "X    X..X", "     X..X", "      X..X", "      X..X",  "       XX",
+};
+constexpr int ArrowWidth = 11;
+constexpr int ArrowHeight = static_cast<int>(sizeof ArrowRows / sizeof ArrowRows[0]);
+
+// Keys without a character, as the PC's scan codes.
+struct ExtendedKey {
+  SDL_Keycode Key;
+  unsigned char Scan;
+};
+constexpr ExtendedKey ExtendedKeys[] = {
+    {SDLK_UP, ScanCode::Up},
+    {SDLK_DOWN, ScanCode::Down},
+    {SDLK_LEFT, ScanCode::Left},
+    {SDLK_RIGHT, ScanCode::Right},
+    {SDLK_HOME, ScanCode::Home},
+    {SDLK_END, ScanCode::End},
+    {SDLK_PAGEUP, ScanCode::PgUp},
+    {SDLK_PAGEDOWN, ScanCode::PgDn},
+    {SDLK_INSERT, ScanCode::Ins},
+    {SDLK_DELETE, ScanCode::Del},
+    {SDLK_F1, 59},
+    {SDLK_F2, 60},
+    {SDLK_F3, 61},
+    {SDLK_F4, 62},
+    {SDLK_F5, 63},
+    {SDLK_F6, 64},
+    {SDLK_F7, 65},
+    {SDLK_F8, 66},
+    {SDLK_F9, 67},
+    {SDLK_F10, ScanCode::F10},
+    {SDLK_F11, ScanCode::F11},
+    {SDLK_F12, ScanCode::F12},
+};
+// With Num Lock off the keypad's digits are the cursor keys, as on the PC.
+constexpr ExtendedKey KeypadKeys[] = {
+    {SDLK_KP_8, ScanCode::Up},       {SDLK_KP_2, ScanCode::Down}, {SDLK_KP_4, ScanCode::Left},
+    {SDLK_KP_6, ScanCode::Right},    {SDLK_KP_7, ScanCode::Home}, {SDLK_KP_1, ScanCode::End},
+    {SDLK_KP_9, ScanCode::PgUp},     {SDLK_KP_3, ScanCode::PgDn}, {SDLK_KP_0, ScanCode::Ins},
+    {SDLK_KP_PERIOD, ScanCode::Del},
+};
+
+// Writes the steady clock's nanoseconds when the first frame has reached the window, for the
+// start-up benchmark; the game itself never reads the environment.
+void NoteFirstFrameForBenchmark() {
+  const char* Path = std::getenv("VORDELIMUS_BENCH_FIRST_FRAME");
+  if (Path == nullptr || *Path == '\0') return;
+  const auto Now = std::chrono::steady_clock::now().time_since_epoch();
+  if (std::FILE* File = std::fopen(Path, "w")) {
+    std::fprintf(
+        File, "%lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
+    std::fclose(File);
+  }
+}
+
+class SdlHost final : public Host {
+ public:
+  bool Open();
+  void Close();
+
+  void Pump(bool Wait) override;
+  void Present() override;
+  std::uint64_t Milliseconds() override { return SDL_GetTicks64(); }
+  std::uint32_t TimeOfDayCentiseconds() override;
+  void WarpPointer(int X, int Y) override;
+  void GraphicsModeChanged(bool On) override;
+
+ private:
+  // True when the event changed the buttons: the pump then stops, so that the program polls
+  // once with every button state, and a click whose press and release arrive together is seen.
+  bool HandleEvent(const SDL_Event& Event);
+  void HandleKey(const SDL_KeyboardEvent& Key);
+  // Takes the surface as it is now; when its size or format moved, the picture is laid out anew
+  // and due to be drawn whole.
+  void TakeSurface();
+  void RedrawAll();
+  void FramePresented();
+  void SyncCursor();
+  void MakeArrow(int Scale);
+  void ToggleFullScreen();
+
+  SDL_Window* Window = nullptr;
+  SDL_Surface* Surface = nullptr;
+  int SurfaceWidth = 0;
+  int SurfaceHeight = 0;
+  std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+  PictureLayout Layout;
+  DisplayTable Table;
+  std::vector<SDL_Rect> Updated;
+  bool RedrawPending = false;
+  bool WindowShown = false;
+  SDL_Cursor* Arrow = nullptr;
+  int ArrowScale = 0;
+  int CursorShown = -1;
+  int Buttons = 0;
+  bool FirstFramePresented = false;
+};
+
+bool SdlHost::Open() {
+  int Scale = 1;
+  SDL_Rect Usable;
+  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0) Scale = StartScale(Usable.w, Usable.h);
+  // Shown when graphics mode starts, so that the window never sits empty before it.
+  Window = SDL_CreateWindow("VORDELIMUS", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            ScreenWidth * Scale, ScreenHeight * Scale,
+                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (Window == nullptr) return false;
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlHost::Close() {
+  if (Arrow != nullptr) SDL_FreeCursor(Arrow);
+  Arrow = nullptr;
+  if (Window != nullptr) SDL_DestroyWindow(Window);
+  Window = nullptr;
+  Surface = nullptr;
+}
+
+std::uint32_t SdlHost::TimeOfDayCentiseconds() {
+  const auto Now = std::chrono::system_clock::now();
+  const std::time_t Seconds = std::chrono::system_clock::to_time_t(Now);
+  std::tm Local{};
+  localtime_r(&Seconds, &Local);
+  const auto Millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count() % 1000;
+  return static_cast<std::uint32_t>(
+      ((Local.tm_hour * 60 + Local.tm_min) * 60 + Local.tm_sec) * 100 + Millis / 10);
+}
+
+void SdlHost::GraphicsModeChanged(bool On) {
+  if (Window == nullptr) return;
+  WindowShown = On;
+  if (On) {
+    SDL_ShowWindow(Window);
+    SDL_RaiseWindow(Window);
+    RedrawPending = true;
+  } else {
+    // The runtime's error report goes to the terminal, which the window must not hide.
+    SDL_HideWindow(Window);
+  }
+}
+
+void SdlHost::TakeSurface() {
+  Surface = SDL_GetWindowSurface(Window);
+  if (Surface == nullptr) return;
+  if (Surface->w == SurfaceWidth && Surface->h == SurfaceHeight &&
+      Surface->format->format == SurfaceFormat) {
+    return;
+  }
+  SurfaceWidth = Surface->w;
+  SurfaceHeight = Surface->h;
+  SurfaceFormat = Surface->format->format;
+  Layout = LayoutFor(SurfaceWidth, SurfaceHeight);
+  MakeArrow(Layout.Scale);
+  RedrawPending = true;
+}
+
+void SdlHost::RedrawAll() {
+  if (!WindowShown) return;
+  TakeSurface();
+  RedrawPending = false;
+  if (Surface == nullptr) return;
+  RefreshDisplayTable(Table, Surface);
+  DrawWholeFrame(Surface, Table, Layout);
+  SDL_UpdateWindowSurface(Window);
+  FramePresented();
+}
+
+void SdlHost::FramePresented() {
+  if (FirstFramePresented) return;
+  FirstFramePresented = true;
+  NoteFirstFrameForBenchmark();
+}
+
+void SdlHost::Present() {
+  const std::vector<PixelRect> Rects = TakeChangedRects();
+  if (!WindowShown) return;
+  TakeSurface();
+  if (Surface == nullptr) return;
+  if (RefreshDisplayTable(Table, Surface)) RedrawPending = true;
+  if (RedrawPending) {
+    RedrawAll();
+  } else {
+    DrawFrameRects(Surface, Table, Layout, Rects, Updated);
+    if (!Updated.empty()) {
+      SDL_UpdateWindowSurfaceRects(Window, Updated.data(), static_cast<int>(Updated.size()));
+      FramePresented();
+    }
+  }
+  SyncCursor();
+}
+
+void SdlHost::SyncCursor() {
+  const int Shown = MouseDriver().Visible() ? 1 : 0;
+  if (Shown == CursorShown) return;
+  CursorShown = Shown;
+  SDL_ShowCursor(Shown != 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlHost::MakeArrow(int Scale) {
+  if (Scale == ArrowScale && Arrow != nullptr) return;
+  SDL_Surface* Image = SDL_CreateRGBSurfaceWithFormat(0, ArrowWidth * Scale, ArrowHeight * Scale,
+                                                      32, SDL_PIXELFORMAT_ARGB8888);
+  if (Image == nullptr) return;
+  for (int Y = 0; Y < Image->h; ++Y) {
+    auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Image->pixels) +
+                                                 static_cast<std::ptrdiff_t>(Y) * Image->pitch);
+    const char* Pattern = ArrowRows[Y / Scale];
+    const int Length = static_cast<int>(std::char_traits<char>::length(Pattern));
+    for (int X = 0; X < Image->w; ++X) {
+      const char Dot = X / Scale < Length ? Pattern[X / Scale] : ' ';
+      Row[X] = Dot == 'X' ? 0xFF000000u : Dot == '.' ? 0xFFFFFFFFu : 0x00000000u;
+    }
+  }
+  SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0);
+  SDL_FreeSurface(Image);
+  if (Made == nullptr) return;
+  SDL_SetCursor(Made);
+  if (Arrow != nullptr) SDL_FreeCursor(Arrow);
+  Arrow = Made;
+  ArrowScale = Scale;
+}
+
+void SdlHost::WarpPointer(int X, int Y) {
+  if (Window == nullptr) return;
+  // The real pointer is the user's while another window has the focus.
+  if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
+  TakeSurface();
+  const GamePoint At = GameToTarget(Layout, X, Y);
+  int WindowWidth = 0;
+  int WindowHeight = 0;
+  SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
+  if (SurfaceWidth <= 0 || SurfaceHeight <= 0) return;
+  // Surface pixels to window coordinates, which differ on a high-density display.
+  SDL_WarpMouseInWindow(Window, At.X * WindowWidth / SurfaceWidth,
+                        At.Y * WindowHeight / SurfaceHeight);
+}
+
+void SdlHost::ToggleFullScreen() {
+  const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RedrawPending = true;
+}
+
+void SdlHost::HandleKey(const SDL_KeyboardEvent& Key) {
+  const SDL_Keysym& Sym = Key.keysym;
+  if (Sym.scancode == SDL_SCANCODE_RETURN && (Sym.mod & KMOD_ALT) != 0) {
+    if (Key.repeat == 0) ToggleFullScreen();
+    return;
+  }
+  // Printable keys arrive as text input; only the keys without a character are taken here.
+  switch (Sym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      PostKey(13, false);
+      return;
+    case SDLK_ESCAPE:
+      PostKey(27, false);
+      return;
+    case SDLK_TAB:
+      PostKey(9, false);
+      return;
+    case SDLK_BACKSPACE:
+      PostKey(8, false);
+      return;
+    default:
+      break;
+  }
+  for (const ExtendedKey& Entry : ExtendedKeys) {
+    if (Entry.Key == Sym.sym) {
+      PostKey(Entry.Scan, true);
+      return;
+    }
+  }
+  if ((Sym.mod & KMOD_NUM) != 0) return;
+  for (const ExtendedKey& Entry : KeypadKeys) {
+    if (Entry.Key == Sym.sym) {
+      PostKey(Entry.Scan, true);
+      return;
+    }
+  }
+}
+
+bool SdlHost::HandleEvent(const SDL_Event& Event) {
+  switch (Event.type) {
+    case SDL_QUIT:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      switch (Event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramExit{0};
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          RedrawPending = true;
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_MOUSEMOTION: {
+      TakeSurface();
+      int WindowWidth = 0;
+      int WindowHeight = 0;
+      SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
+      if (WindowWidth <= 0 || WindowHeight <= 0) return false;
+      // Window coordinates to surface pixels, which differ on a high-density display.
+      const GamePoint At = TargetToGame(Layout, Event.motion.x * SurfaceWidth / WindowWidth,
+                                        Event.motion.y * SurfaceHeight / WindowHeight);
+      PostMouseMotion(At.X, At.Y);
+      return false;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int Bit = 0;
+      if (Event.button.button == SDL_BUTTON_LEFT) Bit = 1;
+      if (Event.button.button == SDL_BUTTON_RIGHT) Bit = 2;
+      if (Event.button.button == SDL_BUTTON_MIDDLE) Bit = 4;
+      const int Before = Buttons;
+      Buttons = Event.type == SDL_MOUSEBUTTONDOWN ? (Buttons | Bit) : (Buttons & ~Bit);
+      PostMouseButtons(Buttons);
+      return Buttons != Before;
+    }
+    case SDL_KEYDOWN:
+      HandleKey(Event.key);
+      return false;
+    case SDL_TEXTINPUT:
+      for (const char Byte : TextToCodePage(Event.text.text)) {
+        PostKey(static_cast<unsigned char>(Byte), false);
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void SdlHost::Pump(bool Wait) {
+  SDL_Event Event;
+  bool Stop = false;
+  if (Wait) {
+    SyncCursor();
+    if (RedrawPending) RedrawAll();
+    if (SDL_WaitEvent(&Event) != 0) Stop = HandleEvent(Event);
+  }
+  while (!Stop && SDL_PollEvent(&Event) != 0) Stop = HandleEvent(Event);
+  // A burst of resize and expose events costs one redraw.
+  if (RedrawPending) RedrawAll();
+}
+
+}  // namespace
+
+int RunWithSdlHost(int (*Program)()) {
+  // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
+  // 100 MB and 30 threads for a picture the processor scales in a millisecond.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "vordelimus: cannot open the display: %s\n", SDL_GetError());
+    return 1;
+  }
+  SdlHost TheHost;
+  if (!TheHost.Open()) {
+    std::fprintf(stderr, "vordelimus: cannot open the window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  UseHost(&TheHost);
+  int Code = 0;
+  try {
+    Code = Program();
+  } catch (const ProgramExit& Exit) {
+    Code = Exit.Code;
+  }
+  UseHost(nullptr);
+  TheHost.Close();
+  SDL_Quit();
+  return Code;
+}

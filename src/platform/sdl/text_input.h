@@ -1,0 +1,114 @@
+// Typed text, as the host's text input delivers it in UTF-8, turned into code-page bytes. A letter
+// the code page lacks becomes the nearest one it has (ő becomes ö, ł becomes l); anything else
+// the code page cannot show is dropped. Nothing here knows SDL, so the tests reach it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+namespace text_input_detail {
+
+// Base letters of U+00C0..U+00FF and U+0100..U+017F; '.' where no plain letter comes close.
+inline constexpr std::string_view LatinOneLetters =
+    "AAAAAA.CEEEEIIIIDNOOOOO.OUUUUY.."
+    "aaaaaa.ceeeeiiiidnooooo.ouuuuy.y";
+inline constexpr std::string_view LatinExtendedALetters =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi..JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo..RrRrRr"
+    "SsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(LatinOneLetters.size() == 64);
+static_assert(LatinExtendedALetters.size() == 128);
+
+}  // namespace text_input_detail
+
+// The character the code page has in place of Ch (Ch itself when it has Ch), or 0 for none.
+constexpr char32_t NearestCodePageChar(char32_t Ch) {
+  using namespace text_input_detail;
+  if (CodePageByte(Ch) >= 0) return Ch;
+  switch (Ch) {
+    // The double acute and the diaeresis mark the same Hungarian vowels, long and short.
+    case U'Ő':
+      return U'Ö';
+    case U'ő':
+      return U'ö';
+    case U'Ű':
+      return U'Ü';
+    case U'ű':
+      return U'ü';
+    case U'Ș':
+      return U'S';
+    case U'ș':
+      return U's';
+    case U'Ț':
+      return U'T';
+    case U'ț':
+      return U't';
+    case U'‘':
+    case U'’':
+    case U'‚':
+      return U'\'';
+    case U'“':
+    case U'”':
+    case U'„':
+      return U'"';
+    case U'–':
+    case U'—':
+      return U'-';
+    default:
+      break;
+  }
+  char Letter = '.';
+  if (Ch >= 0xC0 && Ch <= 0xFF) {
+    Letter = LatinOneLetters[static_cast<std::size_t>(Ch - 0xC0)];
+  } else if (Ch >= 0x100 && Ch <= 0x17F) {
+    Letter = LatinExtendedALetters[static_cast<std::size_t>(Ch - 0x100)];
+  }
+  if (Letter == '.') return 0;
+  return static_cast<char32_t>(Letter);
+}
+
+// The code-page bytes of a UTF-8 text, the characters without a place dropped. Malformed bytes are
+// skipped one at a time.
+inline std::string TextToCodePage(std::string_view Utf8) {
+  std::string Out;
+  std::size_t I = 0;
+  while (I < Utf8.size()) {
+    const auto Lead = static_cast<unsigned char>(Utf8[I]);
+    std::size_t More = 0;
+    char32_t Ch = 0;
+    if (Lead < 0x80) {
+      Ch = Lead;
+    } else if ((Lead & 0xE0) == 0xC0) {
+      Ch = Lead & 0x1F;
+      More = 1;
+    } else if ((Lead & 0xF0) == 0xE0) {
+      Ch = Lead & 0x0F;
+      More = 2;
+    } else if ((Lead & 0xF8) == 0xF0) {
+      Ch = Lead & 0x07;
+      More = 3;
+    } else {
+      ++I;
+      continue;
+    }
+    bool Whole = I + More < Utf8.size();
+    for (std::size_t K = 1; Whole && K <= More; ++K) {
+      const auto Next = static_cast<unsigned char>(Utf8[I + K]);
+      if ((Next & 0xC0) != 0x80) Whole = false;
+      Ch = (Ch << 6) | (Next & 0x3F);
+    }
+    if (!Whole) {
+      ++I;
+      continue;
+    }
+    I += More + 1;
+    // Control characters come as keys, not as text.
+    if (Ch < 0x20 || Ch == 0x7F) continue;
+    const char32_t Nearest = NearestCodePageChar(Ch);
+    if (Nearest == 0) continue;
+    Out.push_back(static_cast<char>(static_cast<unsigned char>(CodePageByte(Nearest))));
+  }
+  return Out;
+}
