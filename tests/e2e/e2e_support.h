@@ -1,0 +1,168 @@
+// Helpers of the end-to-end games on the headless host: where the cells are on screen, reading
+// text and pixels off the screen, the field as MineGrid holds it, a script written in segments
+// that are filled in while the game runs, and a fresh working folder for toplist.dat.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "field/field.h"
+#include "game/sizes.h"
+#include "platform/fonts.h"
+#include "platform/framebuffer.h"
+#include "platform/headless/headless_host.h"
+
+// The screen position that maps to cell (Col, Row) while the settings menu at (30, 15) delivers
+// the event: near the middle of the drawn cell.
+inline int CellX(int Col) {
+  return 15 * Col + 191;
+}
+inline int CellY(int Row) {
+  return 15 * Row + 27;
+}
+
+inline int PixelAt(int X, int Y) {
+  return FramePixels()[static_cast<std::size_t>(Y * ScreenWidth + X)];
+}
+
+// The characters drawn in Colour in a row of Count 8 x 8 character cells whose first one has its
+// top-left pixel at (X, Y). Each cell's pixels of that colour are matched against the glyphs of
+// the font, printable ASCII first; '?' when no glyph fits.
+inline std::string ReadText(int X, int Y, int Count, int Colour) {
+  std::string Text;
+  for (int Index = 0; Index < Count; ++Index) {
+    std::array<std::uint8_t, 8> Seen{};
+    for (int Row = 0; Row < 8; ++Row)
+      for (int Col = 0; Col < 8; ++Col)
+        if (PixelAt(X + 8 * Index + Col, Y + Row) == Colour)
+          Seen[static_cast<std::size_t>(Row)] |= static_cast<std::uint8_t>(0x80 >> Col);
+    char Found = '?';
+    for (int Pass = 0; Pass < 2 && Found == '?'; ++Pass) {
+      for (int Code = 0; Code < 256; ++Code) {
+        const bool Ascii = Code >= 0x20 && Code < 0x7F;
+        if (Ascii != (Pass == 0)) continue;
+        if (Font8x8[static_cast<std::size_t>(Code)] == Seen) {
+          Found = static_cast<char>(Code);
+          break;
+        }
+      }
+    }
+    Text += Found;
+  }
+  return Text;
+}
+
+// The clock of the status line from its second character on: the left half of the first hour
+// digit (x 500 to 507) is never cleared, so at the start of a game it mixes with the "00:00:00"
+// that the game loop draws one pixel further right.
+inline std::string ClockText() {
+  return ReadText(508, 16, 7, 15);
+}
+
+// The pixels of a rectangle, both corners included, row by row.
+inline std::vector<std::uint8_t> Snapshot(int X1, int Y1, int X2, int Y2) {
+  std::vector<std::uint8_t> Pixels;
+  for (int Y = Y1; Y <= Y2; ++Y)
+    for (int X = X1; X <= X2; ++X) Pixels.push_back(static_cast<std::uint8_t>(PixelAt(X, Y)));
+  return Pixels;
+}
+
+struct Cell {
+  int Col = 0;
+  int Row = 0;
+};
+
+// The mines of the field as W and H stand now, columns outer.
+inline std::vector<Cell> MineCells() {
+  std::vector<Cell> Cells;
+  for (int Col = 1; Col <= FieldWidth(); ++Col)
+    for (int Row = 1; Row <= FieldHeight(); ++Row)
+      if (MineGrid[Col][Row] == CellMine) Cells.push_back({Col, Row});
+  return Cells;
+}
+
+// A cell without a mine, or (0, 0) when every cell holds one.
+inline Cell SafeCell() {
+  for (int Col = 1; Col <= FieldWidth(); ++Col)
+    for (int Row = 1; Row <= FieldHeight(); ++Row)
+      if (MineGrid[Col][Row] != CellMine) return {Col, Row};
+  return {};
+}
+
+inline int CountView(std::int16_t Code) {
+  int Count = 0;
+  for (int Col = 1; Col <= FieldWidth(); ++Col)
+    for (int Row = 1; Row <= FieldHeight(); ++Row) Count += ViewGrid[Col][Row] == Code;
+  return Count;
+}
+
+// A script in segments. The field is random, so what to click is decided only when the game has
+// built it: each segment runs when the game waits after the steps of the segment before, reads
+// the game's state and appends its own steps.
+class Scenario {
+ public:
+  using Segment = std::function<void(HeadlessHost&)>;
+
+  explicit Scenario(HeadlessHost& TheHost) : H(TheHost) {}
+  Scenario& Then(Segment Next) {
+    Segments.push_back(std::move(Next));
+    return *this;
+  }
+  // Hands the first segment to the host; call it once, before RunHeadless.
+  void Start() {
+    H.Then([this] { RunNext(); });
+  }
+  // Every segment ran (a program that ended early leaves some behind).
+  bool Finished() const { return Segments.empty() && H.StepsLeft() == 0; }
+
+ private:
+  void RunNext() {
+    Segment Next = std::move(Segments.front());
+    Segments.pop_front();
+    Next(H);
+    if (!Segments.empty()) H.Then([this] { RunNext(); });
+  }
+
+  HeadlessHost& H;
+  std::deque<Segment> Segments;
+};
+
+// Right clicks on every mine of the field now on the board.
+inline void FlagEveryMine(HeadlessHost& H) {
+  for (const Cell& C : MineCells()) H.Click(CellX(C.Col), CellY(C.Row), 2);
+}
+
+// Each test runs in a folder of its own, so toplist.dat of the tree is never touched.
+class FreshFolder {
+ public:
+  FreshFolder() {
+    std::string Pattern =
+        (std::filesystem::temp_directory_path() / "vordelimus-e2e-XXXXXX").string();
+    if (mkdtemp(Pattern.data()) == nullptr) std::abort();
+    Folder = Pattern;
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+  }
+  ~FreshFolder() {
+    std::filesystem::current_path(Previous);
+    std::error_code Ignored;
+    std::filesystem::remove_all(Folder, Ignored);
+  }
+  FreshFolder(const FreshFolder&) = delete;
+  FreshFolder& operator=(const FreshFolder&) = delete;
+  const std::filesystem::path& Path() const { return Folder; }
+
+ private:
+  std::filesystem::path Folder;
+  std::filesystem::path Previous;
+};

@@ -1,0 +1,88 @@
+// The fixture of the game-flow tests: every global the game flow touches back at its start value,
+// and a way to run a piece of the game with graphics on under the headless host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "field/field.h"
+#include "game/sizes.h"
+#include "game/state.h"
+#include "menu/tables.h"
+#include "platform/graph.h"
+#include "platform/headless/headless_host.h"
+#include "screen/cells.h"
+#include "screen/sprites.h"
+
+// Width tens, units; height tens, units; mines hundreds, tens, units.
+using Digits = std::array<std::int16_t, 7>;
+
+inline void SetDigits(const Digits& D) {
+  WidthTens = D[0];
+  WidthUnits = D[1];
+  HeightTens = D[2];
+  HeightUnits = D[3];
+  MinesHundreds = D[4];
+  MinesTens = D[5];
+  MinesUnits = D[6];
+}
+
+inline Digits GetDigits() {
+  return {WidthTens, WidthUnits, HeightTens, HeightUnits, MinesHundreds, MinesTens, MinesUnits};
+}
+
+class GameFlowTest : public testing::Test {
+ public:
+  void SetUp() override {
+    RestoreMenuTables();
+    FillSpriteTable();
+    SetDigits({0, 8, 0, 8, 0, 1, 0});
+    QuitAfterGame = 1;
+    FieldUnsolved = 2;
+    FlagsLeft = 10;
+    GameOver = 0;
+    BoardFocus = 0;
+    SchemeColour = 2;
+    FrameStyle = 1;
+    ClearGrids();
+  }
+
+  // Runs Body with the graphics screen on and the text justified as inside a handler call. A
+  // Body that waits for input takes it from Script.
+  static HeadlessResult InGraphics(HeadlessHost& Script, const std::function<void()>& Body) {
+    return RunHeadless(Script, [&] {
+      int Driver = Detect;
+      int Mode = 0;
+      InitGraph(Driver, Mode, "");
+      SetTextJustify(CenterText, TopText);
+      Body();
+      return 0;
+    });
+  }
+  static HeadlessResult InGraphics(const std::function<void()>& Body) {
+    HeadlessHost Script;
+    return InGraphics(Script, Body);
+  }
+
+  static int MinesOnField() {
+    int Count = 0;
+    for (int Col = 1; Col <= FieldWidth(); ++Col)
+      for (int Row = 1; Row <= FieldHeight(); ++Row) Count += MineGrid[Col][Row] == CellMine;
+    return Count;
+  }
+
+  static bool AllCovered() {
+    for (const auto& Column : ViewGrid)
+      for (const std::int16_t Code : Column)
+        if (Code != CellCovered) return false;
+    return true;
+  }
+
+  // The check marks of the four level entries, codes 3 to 6 in this order.
+  static std::array<int, 4> LevelMarks() {
+    return {MainMenu[3].Checked, MainMenu[4].Checked, MainMenu[5].Checked, MainMenu[6].Checked};
+  }
+};
