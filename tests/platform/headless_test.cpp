@@ -60,6 +60,21 @@ TEST(HeadlessHostTest, AWaitRunsTheChecksAndClockMovesAtTheHeadAndThenOneInputSt
   EXPECT_EQ(H.StepsLeft(), 0u);
 }
 
+TEST(HeadlessHostTest, TheClockMovesOnlyByTheScriptAndPast32Bits) {
+  HeadlessHost H;
+  std::vector<std::uint64_t> Seen;
+  H.Then([&] { Seen.push_back(SteadyMilliseconds()); })
+      .Advance(5'000'000'000)  // some 58 days
+      .Advance(7)
+      .Then([&] { Seen.push_back(SteadyMilliseconds()); });
+  RunHeadless(H, [] {
+    CurrentHost().Pump(true);
+    return 0;
+  });
+  const std::vector<std::uint64_t> Expected = {0, 5'000'000'007};
+  EXPECT_EQ(Seen, Expected);
+}
+
 TEST(HeadlessHostTest, AClickIsThreeWaits) {
   HeadlessHost H;
   H.Click(100, 50, 2);

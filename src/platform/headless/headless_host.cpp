@@ -55,8 +55,12 @@ HeadlessHost& HeadlessHost::Idle() {
 }
 
 HeadlessHost& HeadlessHost::Advance(std::uint64_t Milliseconds) {
-  // The step's two ints cannot hold a 64-bit span, so it travels in the byte text.
-  Steps.push_back(Step{Step::Kind::Advance, 0, 0, std::to_string(Milliseconds), {}});
+  // The step's two ints carry the 64-bit span as its low and high halves.
+  Steps.push_back(Step{Step::Kind::Advance,
+                       static_cast<int>(Milliseconds & 0xFFFFFFFFu),
+                       static_cast<int>(Milliseconds >> 32),
+                       {},
+                       {}});
   return *this;
 }
 
@@ -74,7 +78,8 @@ void HeadlessHost::Pump(bool Wait) {
     Step Head = std::move(Steps.front());
     Steps.pop_front();
     if (Head.What == Step::Kind::Advance) {
-      Now += std::stoull(Head.Bytes);
+      Now += static_cast<std::uint32_t>(Head.A) |
+             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Head.B)) << 32);
     } else if (Head.Check) {
       Head.Check();
     }
