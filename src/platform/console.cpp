@@ -55,7 +55,6 @@ void DrawCell(int Column, int Row, unsigned char Code, bool Blank) {
       PutPixel(Left + X, Top + Y, Set ? TextColour : 0);
     }
   }
-  NoteActivity();
 }
 
 }  // namespace
