@@ -1,0 +1,39 @@
+// Helpers of the best-times tests: every test runs in a fresh temporary folder of its own, so the
+// tree's toplist.dat is never touched; and a forked child whose exit code and standard error the
+// test can read.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Makes a temporary folder the current directory for the test and removes it afterwards.
+class ScratchDirTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string Dir;
+
+ private:
+  std::string OldDir;
+};
+
+void WriteFileBytes(const std::string& Name, const std::string& Bytes);
+std::string ReadFileBytes(const std::string& Name);
+// The names in the current folder, sorted, without "." and "..".
+std::vector<std::string> FolderNames();
+ino_t InodeOf(const std::string& Name);
+
+struct ChildResult {
+  bool Exited = false;  // ended by itself (not by a signal)
+  int ExitCode = -1;
+  std::string Stderr;
+};
+
+// Runs Body in a forked child with its standard error captured. The child ends with Body's
+// return value, or with the code of a ProgramExit thrown out of it.
+ChildResult RunInChild(const std::function<int()>& Body);

@@ -1,0 +1,220 @@
+// toplist.dat on the disk: the line rules on damaged files, the default table, and the atomic
+// replacement under a kill, a full disk and a folder in the file's place.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+
+#include "besttimes/besttimes.h"
+#include "besttimes/scratch_dir.h"
+#include "platform/runtime.h"
+
+namespace {
+
+using Table = std::array<std::string, 7>;
+
+const std::string DefaultBytes = "50\r\n1500\r\n3000\r\nBajnok\r\nM\xA2ricka\r\nT\x94rpicur\r\n";
+
+class ToplistFileTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    BestTimesLines = {};
+  }
+};
+
+std::string Repeat(char Ch, std::size_t Count) {
+  return std::string(Count, Ch);
+}
+
+struct ReadCase {
+  const char* What;
+  std::string File;
+  Table Lines;  // [1]..[6] as they must read
+};
+
+std::string AllBytes() {
+  std::string Bytes;
+  for (int B = 0; B < 256; ++B) Bytes.push_back(static_cast<char>(B));
+  return Bytes;
+}
+
+TEST_F(ToplistFileTest, DamagedFilesReadByTheLineRulesAndStayUntouched) {
+  const ReadCase Cases[] = {
+      {"well formed",
+       "50\r\n1500\r\n3000\r\nAnna\r\nBela\r\nCili\r\n",
+       {"", "50", "1500", "3000", "Anna", "Bela", "Cili"}},
+      {"empty file", "", {"", "", "", "", "", "", ""}},
+      {"two lines only", "50\r\n1500\r\n", {"", "50", "1500", "", "", "", ""}},
+      {"last line without its end",
+       "1\r\n2\r\n3\r\na\r\nb\r\nc",
+       {"", "1", "2", "3", "a", "b", "c"}},
+      {"CR alone ends a line", "5\r6\r7\rx\ry\rz\r", {"", "5", "6", "7", "x", "y", "z"}},
+      {"LF-only endings make one long line",
+       "50\n1500\n3000\nA\nB\nC\n",
+       {"", "50\n1500\n3000\nA\nB\nC\n", "", "", "", "", ""}},
+      {"only the LF right after a CR belongs to the line end",
+       "50\r\n\n1500\r\r\n3000\r\n",
+       {"", "50", "\n1500", "", "3000", "", ""}},
+      {"0x1A in the middle ends the file",
+       "50\r\n15\x1A"
+       "00\r\n3000\r\nA\r\n",
+       {"", "50", "15", "", "", "", ""}},
+      {"0x1A first",
+       "\x1A"
+       "50\r\n",
+       {"", "", "", "", "", "", ""}},
+      {"a line of 255 is kept whole",
+       Repeat('a', 255) + "\r\n2\r\n",
+       {"", Repeat('a', 255), "2", "", "", "", ""}},
+      {"a line of 300 gives its first 255",
+       Repeat('b', 300) + "\r\n2\r\n3\r\n",
+       {"", Repeat('b', 255), "2", "3", "", "", ""}},
+      {"a 0x1A in the skipped rest still ends the file",
+       Repeat('c', 280) + "\x1A" + Repeat('c', 20) + "\r\n2\r\n",
+       {"", Repeat('c', 255), "", "", "", "", ""}},
+      {"a long line with no end at all",
+       Repeat('d', 100000),
+       {"", Repeat('d', 255), "", "", "", "", ""}},
+      // The reader takes the file in pieces; the CR and its LF here lie in different pieces.
+      {"CR LF across a read piece",
+       Repeat('e', 4095) + "\r\n" + "2\r\n",
+       {"", Repeat('e', 255), "2", "", "", "", ""}},
+      {"non-numeric and huge times are kept as texts",
+       "abc\r\n99999999999999999999\r\n-5\r\n \r\n\xFF\xC4\r\n\x07\r\n",
+       {"", "abc", "99999999999999999999", "-5", " ", "\xFF\xC4", "\x07"}},
+      // Bytes 0..255: a line up to the CR at 0x0D; 0x0E is no LF, so it starts the next line,
+      // which the 0x1A ends together with the file.
+      {"binary noise",
+       AllBytes() + AllBytes(),
+       {"", AllBytes().substr(0, 13), AllBytes().substr(14, 12), "", "", "", ""}},
+  };
+  for (const ReadCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    WriteFileBytes("toplist.dat", Case.File);
+    const ino_t Before = InodeOf("toplist.dat");
+    BestTimesLines = {"x", "x", "x", "x", "x", "x", "x"};
+    LoadBestTimes();
+    for (int I = 1; I <= 6; ++I) {
+      EXPECT_EQ(BestTimesLines[static_cast<std::size_t>(I)],
+                Case.Lines[static_cast<std::size_t>(I)])
+          << "line " << I;
+    }
+    // Reading an existing file, however damaged, never rewrites it.
+    EXPECT_EQ(ReadFileBytes("toplist.dat"), Case.File);
+    EXPECT_EQ(InodeOf("toplist.dat"), Before);
+  }
+}
+
+TEST_F(ToplistFileTest, MissingFileIsCreatedWithTheDefaultTable) {
+  LoadBestTimes();
+  EXPECT_EQ(ReadFileBytes("toplist.dat"), DefaultBytes);
+  EXPECT_EQ(BestTimesLines[1], "50");
+  EXPECT_EQ(BestTimesLines[5], "M\xA2ricka");
+  EXPECT_EQ(BestTimesLines[6], "T\x94rpicur");
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+}
+
+TEST_F(ToplistFileTest, SaveWritesSixCrLfLinesAndKeepsThePermissions) {
+  WriteFileBytes("toplist.dat", DefaultBytes);
+  ASSERT_EQ(chmod("toplist.dat", 0604), 0);
+  BestTimesLines = {"", "7", "", "3000", "Kovacs Istvan J", "x\ny", ""};
+  SaveBestTimes();
+  EXPECT_EQ(ReadFileBytes("toplist.dat"), "7\r\n\r\n3000\r\nKovacs Istvan J\r\nx\ny\r\n\r\n");
+  struct stat Info {};
+  ASSERT_EQ(stat("toplist.dat", &Info), 0);
+  EXPECT_EQ(Info.st_mode & 07777, 0604u);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+}
+
+std::string Bytes(const Table& Lines) {
+  std::string All;
+  for (int I = 1; I <= 6; ++I) All += Lines[static_cast<std::size_t>(I)] + "\r\n";
+  return All;
+}
+
+TEST_F(ToplistFileTest, AKilledSaveLeavesEitherTheOldTableOrTheNew) {
+  // Different lengths, so that a mixture or a cut could never pass for either.
+  const Table A = {"", "50", "1500", "3000", "Anna", "Bela", "Cili"};
+  const Table B = {"", "7", "123456", "9", "Kovacs Istvan J", "Nagy Ferenc", "X"};
+  BestTimesLines = A;
+  SaveBestTimes();
+  for (int Round = 0; Round < 80; ++Round) {
+    int Ready[2];
+    ASSERT_EQ(pipe(Ready), 0);
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      close(Ready[0]);
+      try {
+        for (;;) {
+          BestTimesLines = B;
+          SaveBestTimes();
+          if (write(Ready[1], "b", 1) != 1) _exit(2);
+          BestTimesLines = A;
+          SaveBestTimes();
+          if (write(Ready[1], "a", 1) != 1) _exit(2);
+        }
+      } catch (...) {
+        _exit(1);
+      }
+    }
+    close(Ready[1]);
+    char First = 0;
+    ASSERT_EQ(read(Ready[0], &First, 1), 1) << "the child saved nothing";
+    usleep(static_cast<useconds_t>((Round % 16) * 150));
+    kill(Child, SIGKILL);
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    close(Ready[0]);
+    ASSERT_TRUE(WIFSIGNALED(Status)) << "the child ended by itself in round " << Round;
+    const std::string Now = ReadFileBytes("toplist.dat");
+    ASSERT_TRUE(Now == Bytes(A) || Now == Bytes(B)) << "round " << Round << ": [" << Now << "]";
+  }
+  // Informational: the kills that fell inside a save left their temporary files behind.
+  RecordProperty("LeftoverTemporaryFiles", static_cast<int>(FolderNames().size()) - 1);
+}
+
+TEST_F(ToplistFileTest, AFullDiskEndsWithTheErrorReportAndKeepsTheOldFile) {
+  const std::string Old = "50\r\n1500\r\n3000\r\nAnna\r\nBela\r\nCili\r\n";
+  WriteFileBytes("toplist.dat", Old);
+  const ChildResult Result = RunInChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit Small{16, 16};
+    setrlimit(RLIMIT_FSIZE, &Small);
+    BestTimesLines = {"", "49", "1500", "3000", "Kovacs Istvan J", "Bela", "Cili"};
+    SaveBestTimes();
+    return 0;
+  });
+  ASSERT_TRUE(Result.Exited);
+  EXPECT_EQ(Result.ExitCode, DiskWriteError);
+  // Exactly one line, naming the file.
+  ASSERT_FALSE(Result.Stderr.empty());
+  EXPECT_EQ(Result.Stderr.find('\n'), Result.Stderr.size() - 1) << Result.Stderr;
+  EXPECT_NE(Result.Stderr.find("toplist.dat"), std::string::npos) << Result.Stderr;
+  EXPECT_EQ(ReadFileBytes("toplist.dat"), Old);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+}
+
+TEST_F(ToplistFileTest, AFolderNamedToplistIsAnErrorAfterTheFailedOpen) {
+  ASSERT_EQ(mkdir("toplist.dat", 0755), 0);
+  testing::internal::CaptureStderr();
+  int Code = 0;
+  try {
+    LoadBestTimes();
+  } catch (const ProgramExit& Exit) {
+    Code = Exit.Code;
+  }
+  const std::string Report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Code, FileAccessDenied);
+  EXPECT_EQ(Report.find('\n'), Report.size() - 1) << Report;
+  EXPECT_NE(Report.find("toplist.dat"), std::string::npos) << Report;
+  // The folder stays and the temporary file of the attempted creation is gone.
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+}
+
+}  // namespace
