@@ -145,7 +145,6 @@ void RecordWin() {
     // Colour 0 now shows light green like the box, so the echo's cells blend into it; the side
     // panel and the sprite backgrounds turn light green too until the next game's screen.
     SetBkColor(10);
-    WinnerName.clear();
     WinnerName = PrintableOnly(ReadLine()).substr(0, NameCapacity);
     BestTimesLines[static_cast<std::size_t>(Level + 3)] = WinnerName;
     BestTimesLines[static_cast<std::size_t>(Level)] = std::to_string(WinSeconds);
