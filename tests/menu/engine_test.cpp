@@ -83,6 +83,8 @@ void Record(std::uint8_t& Done, std::int16_t Code, std::int16_t Buttons, std::in
   if (NestColoursOnCode8 && Code == 8) {
     MouseShow();
     RunMenu(50, 30, Cp("Szín"), &ColourMenu[1], 4, Record);
+    // A change the outer menu's redraw has to show once the nested menu is gone.
+    MainMenu[8].Checked = 1;
   }
   if (HideInHandler) MouseHide();
   if (static_cast<int>(Calls.size()) <= KeepOpenCalls) Done = 0;
@@ -686,7 +688,16 @@ TEST_F(MenuEngine, NestedMenusPutBackWhatEachCovered) {
       })
       .Key(27)
       .Idle()
-      .Then([&] { OuterSame = FramePixels() == Outer; })
+      .Then([&] {
+        // The outer menu is drawn again from its own table: entry 8 now carries a check mark
+        // at (32, 116), and nothing else differs from the picture before the nested menu.
+        EXPECT_GT(CountColour(32, 116, 39, 123, 1), 0);
+        EXPECT_EQ(SettingsLit(), std::vector<int>{8});
+        EXPECT_EQ(SettingsTitleColour(), 6);
+        MainMenu[8].Checked = 0;
+        DrawMenuEntry(8, 1);
+        OuterSame = FramePixels() == Outer;
+      })
       .Key(27);
   RunHeadless(H, [&] {
     StartGraphics();
