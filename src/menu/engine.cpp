@@ -175,6 +175,8 @@ void RunPass(OpenMenuState& Menu) {
     Menu.Done = 1;
     Menu.CallHandler = true;
   }
+  // Esc closes without a call, unless a button is read down in the same pass: the button rule
+  // below comes later and sets the call flag again.
   if (Menu.Extended == 0 && Menu.Key == 27) {
     Menu.Done = 1;
     Menu.CallHandler = false;
@@ -229,7 +231,7 @@ void RunMenu(std::int16_t Left, std::int16_t Top, std::string_view Title, MenuEn
   Menu.Count = Count;
   Menu.Handler = Handler;
   GetViewSettings(Menu.View);
-  Menu.MaxLen = static_cast<std::int16_t>(Entry(Menu, 1).Text.size());
+  Menu.MaxLen = 0;
   for (int I = 1; I <= Count; ++I) {
     const auto Length = static_cast<std::int16_t>(Entry(Menu, I).Text.size());
     if (Length > Menu.MaxLen) Menu.MaxLen = Length;
