@@ -11,6 +11,7 @@
 #include "screen/sprites.h"
 
 std::int16_t FrameStyle = 1;
+void (*CellDrawnWatcher)(std::int16_t ViewCode, std::int16_t Col, std::int16_t Row) = nullptr;
 
 void DrawBevel(std::int16_t X1, std::int16_t Y1, std::int16_t X2, std::int16_t Y2,
                std::int16_t Style) {
@@ -32,6 +33,7 @@ void DrawCell(std::int16_t ViewCode, std::int16_t Col, std::int16_t Row) {
   const auto Y2 = static_cast<std::int16_t>(15 * Row + 35);
   const int SpriteX = 15 * Col + 185;
   const int SpriteY = 15 * Row + 22;
+  if (CellDrawnWatcher != nullptr) CellDrawnWatcher(ViewCode, Col, Row);
   // The rim drawn after a sprite covers the sprite's column 0 and row 12.
   if (ViewCode == CellCovered) {
     SetFillPattern(SolidPattern, SchemeColour);

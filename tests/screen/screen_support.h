@@ -1,0 +1,105 @@
+// Shared pieces of the screen tests: the sprite grids as the pictures should look, the globals
+// reset to a fresh game, and a run with graphics on under the headless host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "field/field.h"
+#include "game/sizes.h"
+#include "game/state.h"
+#include "platform/graph.h"
+#include "platform/headless/headless_host.h"
+#include "screen/cells.h"
+#include "screen/sprites.h"
+
+using SpriteGrid = std::array<const char*, 13>;
+
+// '.' 0, 'R' 4, 'L' 12, 'W' 15.
+inline int GridColour(char Letter) {
+  switch (Letter) {
+    case 'R':
+      return 4;
+    case 'L':
+      return 12;
+    case 'W':
+      return 15;
+    default:
+      return 0;
+  }
+}
+
+inline const SpriteGrid FlagSpriteGrid = {
+    ".............", "......LL.....", "....LLLL.....", "...LLLLL.....", "....LLLL.....",
+    "......LL.....", ".......R.....", ".......R.....", ".....RRRR....", "...RRRRRRRR..",
+    "...RRRRRRRR..", ".............", "............."};
+inline const SpriteGrid MineSpriteGrid = {
+    "......R......", "......R......", "..R.RRRRR.R..", "...RRRRRRR...", "..RRWWRRRRR..",
+    "..RRWWRRRRR..", "RRRRRRRRRRRRR", "..RRRRRRRRR..", "..RRRRRRRRR..", "...RRRRRRR...",
+    "..R.RRRRR.R..", "......R......", "......R......"};
+inline const SpriteGrid FalseFlagSpriteGrid = {
+    "......R......", "LL....R....LL", ".LL.RRRRR.LL.", "..LLRRRRRLL..", "..RLLWRRLLR..",
+    "..RRLLRLLRR..", "RRRRRLLLRRRRR", "..RRRLLLRRR..", "..RRLLRLLRR..", "...LLRRRLL...",
+    "..LLRRRRRLL..", ".LL...R...LL.", "LL....R....LL"};
+inline const std::array<SpriteGrid, 8> DigitSpriteGrids = {{
+    {".............", "......RR.....", ".....RRR.....", "....RRRR.....", "...RRRRR.....",
+     "...RRRRR.....", ".....RRR.....", ".....RRR.....", ".....RRR.....", "...RRRRRRR...",
+     "...RRRRRRR...", ".............", "............."},
+    {".............", "...RRRRRRRR..", "..RRRRRRRRRR.", "..RRR....RRR.", ".........RRR.",
+     ".......RRRR..", ".....RRRRR...", "...RRRRR.....", "..RRRR.......", "..RRRRRRRRRR.",
+     "..RRRRRRRRRR.", ".............", "............."},
+    {".............", "..RRRRRRRRR..", "..RRRRRRRRRR.", ".........RRR.", ".........RRR.",
+     ".....RRRRRR..", ".....RRRRRR..", ".........RRR.", ".........RRR.", "..RRRRRRRRRR.",
+     "..RRRRRRRRR..", ".............", "............."},
+    {".............", "....RRR.RRR..", "....RRR.RRR..", "...RRR..RRR..", "...RRR..RRR..",
+     "..RRRRRRRRRR.", "..RRRRRRRRRR.", "........RRR..", "........RRR..", "........RRR..",
+     "........RRR..", ".............", "............."},
+    {".............", "..RRRRRRRRR..", "..RRRRRRRRR..", "..RRR........", "..RRR........",
+     "..RRRRRRRRR..", "..RRRRRRRRRR.", ".........RRR.", ".........RRR.", "..RRRRRRRRRR.",
+     "..RRRRRRRRR..", ".............", "............."},
+    {".............", "...RRRRRRRR..", "..RRRRRRRRR..", "..RRR........", "..RRR........",
+     "..RRRRRRRRR..", "..RRRRRRRRRR.", "..RRR....RRR.", "..RRR....RRR.", "..RRRRRRRRRR.",
+     "...RRRRRRRR..", ".............", "............."},
+    {".............", "..RRRRRRRRRR.", "..RRRRRRRRRR.", ".........RRR.", ".........RRR.",
+     "........RRR..", "........RRR..", ".......RRR...", ".......RRR...", "......RRR....",
+     "......RRR....", ".............", "............."},
+    {".............", "...RRRRRRRR..", "..RRRRRRRRRR.", "..RRR....RRR.", "..RRR....RRR.",
+     "...RRRRRRRR..", "...RRRRRRRR..", "..RRR....RRR.", "..RRR....RRR.", "..RRRRRRRRRR.",
+     "...RRRRRRRR..", ".............", "............."},
+}};
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WidthTens = 0;
+    WidthUnits = 8;
+    HeightTens = 0;
+    HeightUnits = 8;
+    MinesHundreds = 0;
+    MinesTens = 1;
+    MinesUnits = 0;
+    ClearGrids();
+    FlagsLeft = 10;
+    GameOver = 0;
+    SchemeColour = 2;
+    FrameStyle = 1;
+    FillSpriteTable();
+  }
+
+  // Runs Body with graphics on; Centred puts the menu engine's justification in force, as
+  // inside a handler call.
+  void RunScreen(bool Centred, const std::function<void()>& Body) {
+    HeadlessHost Host;
+    const HeadlessResult Result = RunHeadless(Host, [&] {
+      int Driver = 0;
+      int Mode = 0;
+      InitGraph(Driver, Mode, "");
+      if (Centred) SetTextJustify(CenterText, TopText);
+      Body();
+      return 0;
+    });
+    EXPECT_FALSE(Result.ScriptRanOut);
+  }
+};
