@@ -166,3 +166,11 @@ class FreshFolder {
   std::filesystem::path Folder;
   std::filesystem::path Previous;
 };
+
+// A point inside the hit band of entry Index of a menu whose box starts at (Left, Top).
+inline int EntryX(int Left) {
+  return Left + 20;
+}
+inline int EntryY(int Top, int Index) {
+  return Top + 12 * Index + 6;
+}
