@@ -64,6 +64,12 @@ std::string FileText(const char* Name) {
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
+// What a cell shows inside its outermost pixels, which it shares with its neighbours: the sprite
+// and the rim.
+std::vector<std::uint8_t> CellFace(Cell C) {
+  return Snapshot(15 * C.Col + 185, 15 * C.Row + 21, 15 * C.Col + 198, 15 * C.Row + 34);
+}
+
 // The message box after a win, (200, 345)-(633, 470), is light green.
 bool MessageBoxShown() {
   return PixelAt(300, 460) == 10;
@@ -132,6 +138,8 @@ TEST_F(WholeGameTest, WinWithTheMouseThenEscInTheAgainQuestionThenNo) {
         EXPECT_EQ(FlagsLeft, 10);
         EXPECT_EQ(MineCells().size(), 10u);
         EXPECT_EQ(CountView(CellCovered), 64);
+        ClickMain(H, 8);  // " Színek"
+        ClickSub(H, 2);   // " Lila    ", to see it carry over to the next game
         H.Advance(12000);
         FlagEveryMine(H);
       })
@@ -146,7 +154,7 @@ TEST_F(WholeGameTest, WinWithTheMouseThenEscInTheAgainQuestionThenNo) {
       })
       .Then([](HeadlessHost& H) {
         EXPECT_EQ(FileText("toplist.dat"), std::string("12\r\n1500\r\n3000\r\nTester\r\n") +
-                                               Cp("Móricka\r\nTörpicur\r\n").View().data());
+                                               std::string(Cp("Móricka\r\nTörpicur\r\n")));
         // "   Újra ?  " is centred over the again menu: x 376 to 463, top y 301.
         EXPECT_EQ(ReadText(376, 301, 11, 6), std::string(Cp("   Újra ?  ")));
         H.Key(27);  // Esc: no answer, so the next game starts
@@ -157,6 +165,10 @@ TEST_F(WholeGameTest, WinWithTheMouseThenEscInTheAgainQuestionThenNo) {
         EXPECT_EQ(FlagsLeft, 10);
         EXPECT_EQ(CountView(CellCovered), 64);
         EXPECT_FALSE(MessageBoxShown());
+        // The scheme carries over; the name entry's light green colour 0 does not.
+        EXPECT_EQ(SchemeColour, 13);
+        EXPECT_EQ(FrameBackground(), 13);
+        EXPECT_EQ(ColourMenu[2].Checked, 1);
         // 60 seconds is no record against the 12 now stored: no name is asked.
         H.Advance(60000);
         FlagEveryMine(H);
@@ -213,6 +225,16 @@ TEST_F(WholeGameTest, LossShowsTheMinesAndLocksTheBoardAlsoAfterAColourChange) {
         EXPECT_EQ(ViewGrid[Game.FalseFlag.Col][Game.FalseFlag.Row], CellFalseFlag);
         EXPECT_EQ(CountView(CellMine), 9) << "every mine without a flag is shown";
         EXPECT_EQ(FlagsLeft, 8);
+        // On screen: the mine stepped on is drawn again like every other shown mine, and the
+        // false flag, the kept flag, a mine and a covered cell all look different.
+        const Cell Other = MineCells()[2];
+        const auto Covered = CellFace(CoveredSafeCell());
+        EXPECT_TRUE(CellFace(Game.Hit) == CellFace(Other));
+        EXPECT_FALSE(CellFace(Other) == Covered);
+        EXPECT_FALSE(CellFace(Game.FalseFlag) == CellFace(Game.Flagged));
+        EXPECT_FALSE(CellFace(Game.FalseFlag) == CellFace(Other));
+        EXPECT_FALSE(CellFace(Game.FalseFlag) == Covered);
+        EXPECT_FALSE(CellFace(Game.Flagged) == Covered);
         Game.View = CopyView();
         TryEveryCellAction(H);
       })
@@ -327,7 +349,30 @@ TEST_F(WholeGameTest, SolvedFromTheColourMenuClosesOnlyThatMenu) {
       })
       .Then([](HeadlessHost& H) {
         EXPECT_TRUE(MessageBoxShown());
-        ClickAgain(H, 2);
+        ClickOffBoard(H);  // a click beside the again menu is no "  Igen...  "
+      });
+  ExpectCleanEnd(Run());
+}
+
+TEST_F(WholeGameTest, BestTimesViewShowsTheTableAndPutsTheBoardBack) {
+  std::vector<std::uint8_t> Before;
+  Play.Then([&](HeadlessHost& H) {
+        Before = Snapshot(200, 145, 611, 289);
+        H.Advance(4000);
+        ClickMain(H, 10);  // " A legjobb idök"
+      })
+      .Then([](HeadlessHost& H) {
+        EXPECT_EQ(ClockText(), "0:00:04");
+        EXPECT_EQ(FileText("toplist.dat"), std::string("50\r\n1500\r\n3000\r\nBajnok\r\n") +
+                                               std::string(Cp("Móricka\r\nTörpicur\r\n")));
+        H.Advance(3000);
+        H.Click(220, EntryY(117, 1));  // "TOVáBB" under the table
+      })
+      .Then([&](HeadlessHost& H) {
+        EXPECT_EQ(ClockText(), "0:00:07") << "the view's events refresh the clock too";
+        EXPECT_TRUE(Snapshot(200, 145, 611, 289) == Before);
+        EXPECT_EQ(QuitAfterGame, 1);
+        H.Key(27);  // the settings menu is still open: Esc ends the program
       });
   ExpectCleanEnd(Run());
 }
