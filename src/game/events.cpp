@@ -26,7 +26,7 @@ bool IsBoardKey(char Key) {
   return Key == '\t' || std::string_view("exsdEXSD").find(Key) != std::string_view::npos;
 }
 
-// Opens a menu of the help, size or colour kind over the board at (50, 30). The engine expects
+// Opens the help window or the colour menu over the board at (50, 30). The engine expects
 // the pointer visible, and the settings menu stays open however the nested one closed.
 void RunNestedMenu(std::uint8_t& Done, std::string_view Title, MenuEntry* Entries,
                    std::int16_t Count) {
