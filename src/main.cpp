@@ -2,4 +2,6 @@
 #include "game/program.h"
 #include "platform/sdl/sdl_host.h"
 
-int main() { return RunWithSdlHost(RunProgram); }
+int main() {
+  return RunWithSdlHost(RunProgram);
+}

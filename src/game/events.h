@@ -6,5 +6,5 @@
 
 void HandleEvent(std::uint8_t& Done, std::int16_t Code, std::int16_t Buttons, std::int16_t X,
                  std::int16_t Y, char Key);
-void HandleAgainAnswer(std::uint8_t& Done, std::int16_t Code, std::int16_t Buttons,
-                       std::int16_t X, std::int16_t Y, char Key);
+void HandleAgainAnswer(std::uint8_t& Done, std::int16_t Code, std::int16_t Buttons, std::int16_t X,
+                       std::int16_t Y, char Key);

@@ -8,7 +8,7 @@
 struct MouseDriverState {
   int X = 320;
   int Y = 240;
-  int Buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int Buttons = 0;   // bit 0 left, bit 1 right, bit 2 middle
   int Counter = -1;  // 0 visible, below 0 hidden; never above 0
   bool Visible() const { return Counter >= 0; }
 };

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     if (Line.empty() || Line.rfind("# ", 0) == 0 || Line == "#") continue;
     if (Line.rfind("0x", 0) == 0) {
       Current = static_cast<int>(std::strtol(Line.substr(2, 2).c_str(), nullptr, 16));
-      if (Current < 0 || Current > 255 || Seen[Current]) Fail(Sheet, LineNo, "bad or repeated code");
+      if (Current < 0 || Current > 255 || Seen[Current])
+        Fail(Sheet, LineNo, "bad or repeated code");
       Seen[Current] = true;
       continue;
     }

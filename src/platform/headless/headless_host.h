@@ -20,12 +20,12 @@ class HeadlessHost : public Host {
   // Input steps; each is delivered at a wait of its own.
   HeadlessHost& Move(int X, int Y);
   HeadlessHost& Press(int Buttons = 1);  // the button word now held (1 left, 2 right, 3 both)
-  HeadlessHost& Release();                // every button up
+  HeadlessHost& Release();               // every button up
   HeadlessHost& Click(int X, int Y, int Buttons = 1);  // Move, Press, Release
-  HeadlessHost& Key(unsigned char Code);                // a plain key: its code-page byte
-  HeadlessHost& ExtendedKey(unsigned char ScanCode);    // a key without a character
-  HeadlessHost& Text(std::string_view Bytes);           // several plain keys in one wait
-  HeadlessHost& Idle();                                 // a wait in which nothing arrives
+  HeadlessHost& Key(unsigned char Code);               // a plain key: its code-page byte
+  HeadlessHost& ExtendedKey(unsigned char ScanCode);   // a key without a character
+  HeadlessHost& Text(std::string_view Bytes);          // several plain keys in one wait
+  HeadlessHost& Idle();                                // a wait in which nothing arrives
   // Moves the clock forward; taken at the next wait, before its input step.
   HeadlessHost& Advance(std::uint64_t Milliseconds);
   // Runs at the next wait, before that wait's input step.
@@ -64,7 +64,7 @@ class HeadlessHost : public Host {
 };
 
 struct HeadlessResult {
-  int ExitCode = 0;         // the program's exit code when it ended by itself
+  int ExitCode = 0;           // the program's exit code when it ended by itself
   bool ScriptRanOut = false;  // the program was still waiting when the script ran out
 };
 
