@@ -124,6 +124,7 @@ class SdlHost final : public Host {
   int CursorShown = -1;
   int Buttons = 0;
   bool FirstFramePresented = false;
+  std::uint64_t LastPumpMs = ~std::uint64_t{0};
 };
 
 bool SdlHost::Open() {
@@ -375,8 +376,19 @@ void SdlHost::Pump(bool Wait) {
     SyncCursor();
     if (RedrawPending) RedrawAll();
     if (SDL_WaitEvent(&Event) != 0) Stop = HandleEvent(Event);
+  } else {
+    // The program polls in bursts; asking the display server more than once a millisecond only
+    // costs system calls, and a poll that finds nothing soon blocks in SDL_WaitEvent, which asks
+    // again before it sleeps.
+    const std::uint64_t Now = SDL_GetTicks64();
+    if (Now != LastPumpMs) {
+      LastPumpMs = Now;
+      SDL_PumpEvents();
+    }
   }
-  while (!Stop && SDL_PollEvent(&Event) != 0) Stop = HandleEvent(Event);
+  while (!Stop && SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    Stop = HandleEvent(Event);
+  }
   // A burst of resize and expose events costs one redraw.
   if (RedrawPending) RedrawAll();
 }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Benchmarks: builds the game, the bare SDL2 floor and the benchmark programs with the default
+# preset, measures the game against the floor under a virtual X display of its own (start-up,
+# CPU at rest, under pointer motion and typing, peak memory, closing), then runs the presenting
+# micro-benchmarks. Options: --demo measures bench/demo_main.cpp instead of the game;
+# --build DIR uses an already configured build folder; --runs N, --seconds S pass to the driver.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=""
+program=vordelimus
+driver_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --demo) program=demo ;;
+    --build) build="$2"; shift ;;
+    --runs|--seconds) driver_args+=("$1" "$2"); shift ;;
+    *) echo "usage: bench/run.sh [--demo] [--build DIR] [--runs N] [--seconds S]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+targets=(vordelimus vordelimus_demo vordelimus_floor bench_present bench_measure)
+if [ -z "$build" ]; then
+  scripts/install-deps.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
+  build=build/default
+else
+  cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+fi
+
+game="$build/vordelimus"
+[ "$program" = demo ] && game="$build/bench/vordelimus_demo"
+
+echo "== the game window against the bare SDL2 floor (Xvfb 1920x1080x24) =="
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  "$build/bench/bench_measure" "${driver_args[@]}" "$build/bench/vordelimus_floor" "$game"
+
+echo
+echo "== presenting through the scaling code at scale 2 =="
+"$build/bench/bench_present" --benchmark_min_time=0.5

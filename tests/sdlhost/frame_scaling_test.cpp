@@ -1,0 +1,187 @@
+// The SDL host's picture geometry and scaling, tested without a window: where the picture sits in
+// the window, which game pixel a window pixel shows, and the scaled copy of changed rectangles.
+#include "platform/sdl/frame_scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+TEST(PictureLayout, WholeScaleCentredInTheTarget) {
+  struct Case {
+    int Width, Height, Scale, OffsetX, OffsetY;
+  };
+  const Case Cases[] = {
+      {1280, 960, 2, 0, 0},
+      {1920, 1080, 2, 320, 60},
+      {640, 480, 1, 0, 0},
+      {1279, 959, 1, 319, 239},
+      {2560, 1440, 3, 320, 0},
+      {3840, 2160, 4, 640, 120},
+      // Smaller than the picture: scale 1 with its middle showing.
+      {600, 400, 1, -20, -40},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Width << " x " << C.Height);
+    const PictureLayout L = LayoutFor(C.Width, C.Height);
+    EXPECT_EQ(L.Scale, C.Scale);
+    EXPECT_EQ(L.OffsetX, C.OffsetX);
+    EXPECT_EQ(L.OffsetY, C.OffsetY);
+  }
+}
+
+TEST(PictureLayout, WindowOpensAtScaleTwoWhenTheDesktopHasRoom) {
+  EXPECT_EQ(StartScale(1920, 1040), 2);
+  EXPECT_EQ(StartScale(3840, 2100), 2);
+  EXPECT_EQ(StartScale(1280, 960), 2);
+  EXPECT_EQ(StartScale(1366, 728), 1);
+  EXPECT_EQ(StartScale(1280, 959), 1);
+  EXPECT_EQ(StartScale(400, 300), 1);
+}
+
+TEST(PictureLayout, TargetPixelsMapToGamePixelsClampedAtTheBorder) {
+  const PictureLayout L{2, 320, 60};
+  struct Case {
+    int PX, PY, X, Y;
+  };
+  const Case Cases[] = {
+      {320, 60, 0, 0},        {321, 61, 0, 0},        {322, 62, 1, 1}, {1599, 1019, 639, 479},
+      {1600, 1020, 639, 479}, {1919, 1079, 639, 479}, {0, 0, 0, 0},    {319, 500, 0, 220},
+      {-5, -5, 0, 0},         {1000, 59, 340, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "(" << C.PX << ", " << C.PY << ")");
+    const GamePoint P = TargetToGame(L, C.PX, C.PY);
+    EXPECT_EQ(P.X, C.X);
+    EXPECT_EQ(P.Y, C.Y);
+  }
+  // A window smaller than the picture: its top-left pixel shows game pixel (20, 40).
+  const GamePoint Cut = TargetToGame(PictureLayout{1, -20, -40}, 0, 0);
+  EXPECT_EQ(Cut.X, 20);
+  EXPECT_EQ(Cut.Y, 40);
+}
+
+TEST(PictureLayout, WarpTargetIsTheMiddleOfTheGamePixelAndMapsBack) {
+  const PictureLayout L{3, 10, 4};
+  const GamePoint W = GameToTarget(L, 100, 7);
+  EXPECT_EQ(W.X, 311);
+  EXPECT_EQ(W.Y, 26);
+  const GamePoint Back = TargetToGame(L, W.X, W.Y);
+  EXPECT_EQ(Back.X, 100);
+  EXPECT_EQ(Back.Y, 7);
+}
+
+// A small target with a guard band around it, to see every pixel written and nothing beyond.
+class ScaleFixture : public testing::Test {
+ protected:
+  static constexpr std::uint32_t Guard = 0xDEADBEEF;
+  static constexpr int Margin = 2;
+  std::vector<std::uint8_t> Frame = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight, 0);
+  std::uint32_t Table[16] = {};
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Buffer;
+
+  void SetUp() override {
+    for (std::uint32_t I = 0; I < 16; ++I) Table[I] = 0xA0 + I;
+  }
+  void MakeTarget(int W, int H) {
+    Width = W;
+    Height = H;
+    Buffer.assign(static_cast<std::size_t>((W + 2 * Margin) * (H + 2 * Margin)), Guard);
+  }
+  PixelTarget Target() {
+    return {reinterpret_cast<std::uint8_t*>(&At(0, 0)),
+            static_cast<int>((Width + 2 * Margin) * sizeof(std::uint32_t)), Width, Height, 4};
+  }
+  std::uint32_t& At(int X, int Y) {
+    return Buffer[static_cast<std::size_t>((Y + Margin) * (Width + 2 * Margin) + X + Margin)];
+  }
+  void SetPixel(int X, int Y, int Value) {
+    Frame[static_cast<std::size_t>(Y * ScreenWidth + X)] = static_cast<std::uint8_t>(Value);
+  }
+  // The target as rows of characters: '#' guard, else the colour number in hex.
+  std::vector<std::string> Picture() {
+    std::vector<std::string> Rows;
+    for (int Y = -Margin; Y < Height + Margin; ++Y) {
+      std::string Row;
+      for (int X = -Margin; X < Width + Margin; ++X) {
+        const std::uint32_t V = At(X, Y);
+        Row += V == Guard ? '#' : "0123456789ABCDEF"[(V - 0xA0) & 15];
+      }
+      Rows.push_back(Row);
+    }
+    return Rows;
+  }
+};
+
+TEST_F(ScaleFixture, ChangedRectBecomesScaledBlocksAndNothingElse) {
+  MakeTarget(8, 8);
+  SetPixel(1, 1, 5);
+  SetPixel(2, 1, 12);
+  SetPixel(1, 2, 1);
+  SetPixel(3, 2, 9);  // outside the rectangle: not copied
+  // Scale 2, picture offset by (1, 1): screen pixel (1, 1) covers target (3, 3)-(4, 4).
+  ScaleFrameRect(Frame.data(), Table, PictureLayout{2, 1, 1}, {1, 1, 2, 2}, Target());
+  const std::vector<std::string> Expected = {
+      "############", "############", "############", "############",
+      "############", "#####55CC###", "#####55CC###", "#####1100###",
+      "#####1100###", "############", "############", "############",
+  };
+  EXPECT_EQ(Picture(), Expected);
+}
+
+TEST_F(ScaleFixture, RectsCutAtTheTargetEdgesEvenInsideABlock) {
+  MakeTarget(5, 5);
+  for (int X = 0; X < 6; ++X) {
+    for (int Y = 0; Y < 5; ++Y) SetPixel(X, Y, (X + 2 * Y) & 15);
+  }
+  // Scale 3 with the picture shifted 4 pixels left and 2 up: the first two target columns show
+  // the last two thirds of screen column 1, the first target row the last third of screen row 0,
+  // and the bottom row only the first third of screen row 2.
+  ScaleFrameRect(Frame.data(), Table, PictureLayout{3, -4, -2}, {0, 0, 5, 4}, Target());
+  const std::vector<std::string> Expected = {
+      "#########", "#########", "##11222##", "##33444##", "##33444##",
+      "##33444##", "##55666##", "#########", "#########",
+  };
+  EXPECT_EQ(Picture(), Expected);
+}
+
+TEST_F(ScaleFixture, RectOutsideTheScreenOrTargetWritesNothing) {
+  MakeTarget(4, 4);
+  ScaleFrameRect(Frame.data(), Table, PictureLayout{2, 0, 0}, {10, 10, 20, 20}, Target());
+  ScaleFrameRect(Frame.data(), Table, PictureLayout{2, 0, 0}, {700, 0, 800, 5}, Target());
+  ScaleFrameRect(Frame.data(), Table, PictureLayout{2, 0, 0}, {5, 5, 4, 4}, Target());
+  for (const std::string& Row : Picture()) EXPECT_EQ(Row, "########");
+}
+
+TEST(ScaleFrameRect, NarrowPixelFormatsStoreTheValueBytes) {
+  std::vector<std::uint8_t> Frame(ScreenWidth * ScreenHeight, 0);
+  Frame[0] = 1;
+  Frame[1] = 2;
+  std::uint32_t Table[16] = {};
+  Table[1] = 0x00112233;
+  Table[2] = 0x00445566;
+  struct Case {
+    int Bytes;
+    std::vector<std::uint8_t> Row;
+  };
+  const Case Cases[] = {
+      {2, {0x33, 0x22, 0x66, 0x55, 0xEE, 0xEE}},
+      {3, {0x33, 0x22, 0x11, 0x66, 0x55, 0x44, 0xEE, 0xEE}},
+      {1, {0x33, 0x66, 0xEE, 0xEE}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Bytes << " bytes a pixel");
+    std::vector<std::uint8_t> Pixels(16, 0xEE);
+    ScaleFrameRect(Frame.data(), Table, PictureLayout{1, 0, 0}, {0, 0, 1, 0},
+                   PixelTarget{Pixels.data(), 16, 2, 1, C.Bytes});
+    EXPECT_EQ(std::vector<std::uint8_t>(Pixels.begin(),
+                                        Pixels.begin() + static_cast<std::ptrdiff_t>(C.Row.size())),
+              C.Row);
+  }
+}
+
+}  // namespace

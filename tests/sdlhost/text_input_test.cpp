@@ -1,0 +1,50 @@
+// Typed text into code-page bytes: the letters the code page has, the nearest letter for those it
+// lacks (Hungarian ő and ű above all), and what is dropped.
+#include "platform/sdl/text_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TextToCodePage, LettersBecomeCodePageBytes) {
+  struct Case {
+    const char* Utf8;
+    std::string Bytes;
+  };
+  const Case Cases[] = {
+      {"abc XYZ 09", "abc XYZ 09"},
+      {"áéíóöüÁÉÖÚÜ", "\xA0\x82\xA1\xA2\x94\x81\x8F\x90\x99\x97\x9A"},
+      // The double acute becomes the diaeresis of the same vowel.
+      {"őűŐŰ", "\x94\x81\x99\x9A"},
+      // Capitals the code page lacks lose their accent.
+      {"ÍÓ", "IO"},
+      // 0x8F shows Á here, so Å must not land on it.
+      {"Å", "A"},
+      {"łŁčŠžñç", "lLcSz\xA4\x87"},
+      {"„idéző”", "\"id\x82z\x94\""},
+      // Characters without any near letter are dropped.
+      {"€a😀b", "ab"},
+      // Control characters arrive as keys, never as text.
+      {"\t\r\x7F", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Utf8);
+    EXPECT_EQ(TextToCodePage(C.Utf8), C.Bytes);
+  }
+}
+
+TEST(TextToCodePage, MalformedBytesAreSkippedOneByOne) {
+  EXPECT_EQ(TextToCodePage("\xC3"), "");
+  EXPECT_EQ(TextToCodePage("a\xC3"), "a");
+  EXPECT_EQ(TextToCodePage("\x80"
+                           "a"),
+            "a");
+  EXPECT_EQ(TextToCodePage("\xC3"
+                           "a"),
+            "a");
+  EXPECT_EQ(TextToCodePage("\xFF\xE9"), "");
+}
+
+}  // namespace
