@@ -1,6 +1,7 @@
 // A small program on the real host for trying it by hand: it draws with the graphics library and
 // polls the mouse driver and the keyboard without pause, as the menu engine does. Clicks leave a
-// mark, the arrow keys move the pointer (a warp), Esc ends; every key and button is logged.
+// mark, the arrow keys move the pointer (a warp), h hides and v shows the pointer, Esc ends; every
+// key and button is logged.
 #include <cstdint>
 #include <cstdio>
 
@@ -54,6 +55,9 @@ int Demo() {
       std::printf("key %d\n", Key);
       std::fflush(stdout);
       if (Key == 27) break;
+      // 'h' hides the pointer and 'v' shows it again, to see the host follow the counter at rest.
+      if (Key == 'h') Mouse(2);
+      if (Key == 'v') Mouse(1);
       continue;
     }
     const auto Scan = static_cast<unsigned char>(ReadKey());

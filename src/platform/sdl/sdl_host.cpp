@@ -61,7 +61,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {SDLK_F11, ScanCode::F11},
     {SDLK_F12, ScanCode::F12},
 };
-// With Num Lock off the keypad's digits are the cursor keys, as on the PC.
+// Without Num Lock the keypad's digits are the cursor keys, as on the PC.
 constexpr ExtendedKey KeypadKeys[] = {
     {SDLK_KP_8, ScanCode::Up},       {SDLK_KP_2, ScanCode::Down}, {SDLK_KP_4, ScanCode::Left},
     {SDLK_KP_6, ScanCode::Right},    {SDLK_KP_7, ScanCode::Home}, {SDLK_KP_1, ScanCode::End},
@@ -304,12 +304,18 @@ void SdlHost::HandleKey(const SDL_KeyboardEvent& Key) {
       return;
     }
   }
-  if ((Sym.mod & KMOD_NUM) != 0) return;
+  // The keypad gives a digit as text when Num Lock is on, and that text comes right behind its
+  // key in the queue; without it the key is a cursor key. Asking the queue beats trusting the Num
+  // Lock state, which SDL learns late when it was toggled outside the window.
   for (const ExtendedKey& Entry : KeypadKeys) {
-    if (Entry.Key == Sym.sym) {
-      PostKey(Entry.Scan, true);
+    if (Entry.Key != Sym.sym) continue;
+    SDL_Event Next;
+    if (SDL_PeepEvents(&Next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+        Next.type == SDL_TEXTINPUT) {
       return;
     }
+    PostKey(Entry.Scan, true);
+    return;
   }
 }
 
