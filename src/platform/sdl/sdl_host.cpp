@@ -183,7 +183,6 @@ void SdlHost::TakeSurface() {
   SurfaceHeight = Surface->h;
   SurfaceFormat = Surface->format->format;
   Layout = LayoutFor(SurfaceWidth, SurfaceHeight);
-  MakeArrow(Layout.Scale);
   RedrawPending = true;
 }
 
@@ -196,6 +195,7 @@ void SdlHost::RedrawAll() {
   DrawWholeFrame(Surface, Table, Layout);
   SDL_UpdateWindowSurface(Window);
   FramePresented();
+  SyncCursor();
 }
 
 void SdlHost::FramePresented() {
@@ -223,6 +223,8 @@ void SdlHost::Present() {
 }
 
 void SdlHost::SyncCursor() {
+  // The arrow follows the scale; made only after a frame is out, it never delays one.
+  MakeArrow(Layout.Scale);
   const int Shown = MouseDriver().Visible() ? 1 : 0;
   if (Shown == CursorShown) return;
   CursorShown = Shown;
@@ -381,7 +383,10 @@ void SdlHost::Pump(bool Wait) {
   if (Wait) {
     SyncCursor();
     if (RedrawPending) RedrawAll();
-    if (SDL_WaitEvent(&Event) != 0) Stop = HandleEvent(Event);
+    const bool Got = SDL_WaitEvent(&Event) != 0;
+    // SDL_WaitEvent has just asked the display server; the polls right behind it need not.
+    LastPumpMs = SDL_GetTicks64();
+    if (Got) Stop = HandleEvent(Event);
   } else {
     // The program polls in bursts; asking the display server more than once a millisecond only
     // costs system calls, and a poll that finds nothing soon blocks in SDL_WaitEvent, which asks

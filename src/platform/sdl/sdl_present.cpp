@@ -2,6 +2,8 @@
 // rectangles scaled into it by the shared scaling code.
 #include "platform/sdl/sdl_present.h"
 
+#include <algorithm>
+
 namespace {
 
 PixelTarget TargetOf(SDL_Surface* Surface) {
@@ -43,7 +45,20 @@ void DrawFrameRects(SDL_Surface* Surface, const DisplayTable& Table, const Pictu
 }
 
 void DrawWholeFrame(SDL_Surface* Surface, const DisplayTable& Table, const PictureLayout& Layout) {
-  SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, 0, 0, 0));
+  // Only the border is cleared: the picture covers the rest, and writing those megabytes twice
+  // would cost as much again on the first frame, when every page of the surface is new.
+  const int Left = std::max(0, Layout.OffsetX);
+  const int Top = std::max(0, Layout.OffsetY);
+  const int Right = std::min(Surface->w, Layout.OffsetX + ScreenWidth * Layout.Scale);
+  const int Bottom = std::min(Surface->h, Layout.OffsetY + ScreenHeight * Layout.Scale);
+  const SDL_Rect Border[] = {{0, 0, Surface->w, Top},
+                             {0, Bottom, Surface->w, Surface->h - Bottom},
+                             {0, Top, Left, Bottom - Top},
+                             {Right, Top, Surface->w - Right, Bottom - Top}};
+  const Uint32 Black = SDL_MapRGB(Surface->format, 0, 0, 0);
+  for (const SDL_Rect& Strip : Border) {
+    if (Strip.w > 0 && Strip.h > 0) SDL_FillRect(Surface, &Strip, Black);
+  }
   if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
   ScaleFrameRect(FramePixels().data(), Table.Values, Layout,
                  {0, 0, ScreenWidth - 1, ScreenHeight - 1}, TargetOf(Surface));

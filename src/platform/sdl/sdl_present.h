@@ -27,5 +27,5 @@ bool RefreshDisplayTable(DisplayTable& Table, const SDL_Surface* Surface);
 void DrawFrameRects(SDL_Surface* Surface, const DisplayTable& Table, const PictureLayout& Layout,
                     const std::vector<PixelRect>& Rects, std::vector<SDL_Rect>& Updated);
 
-// Clears the surface to black and draws the whole picture.
+// Draws the whole picture and clears the border around it to black.
 void DrawWholeFrame(SDL_Surface* Surface, const DisplayTable& Table, const PictureLayout& Layout);
