@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -24,11 +26,29 @@
 namespace {
 
 // The arrow: 'X' black outline, '.' white inside, blank clear. Its tip, the hot spot, is (0, 0).
+// clang-format off
 constexpr const char* ArrowRows[] = {
-    "X",         "XX",        "X.X",        "X..X",        "X...X",     "X....X",   "X.....X",
-    "X......X",  "X.......X", "X........X", "X.....XXXXX", "X..X..X",   "X.X X..X", "XX  X..X",
-    "X    X..X", "     X..X", "      X..X", "      X..X",  "       XX",
+    "X",
+    "XX",
+    "X.X",
+    "X..X",
+    "X...X",
+    "X....X",
+    "X.....X",
+    "X......X",
+    "X.......X",
+    "X........X",
+    "X.....XXXXX",
+    "X..X..X",
+    "X.X X..X",
+    "XX  X..X",
+    "X    X..X",
+    "     X..X",
+    "      X..X",
+    "      X..X",
+    "       XX",
 };
+// clang-format on
 constexpr int ArrowWidth = 11;
 constexpr int ArrowHeight = static_cast<int>(sizeof ArrowRows / sizeof ArrowRows[0]);
 
