@@ -25,7 +25,7 @@ namespace {
 struct Options {
   std::string Floor;
   std::string Game;
-  int Runs = 5;
+  int Runs = 15;
   double Seconds = 10;
   int MovesPerSecond = 150;
   int KeysPerSecond = 180;
