@@ -169,8 +169,13 @@ TEST_F(WholeGameTest, WinWithTheMouseThenEscInTheAgainQuestionThenNo) {
         EXPECT_EQ(SchemeColour, 13);
         EXPECT_EQ(FrameBackground(), 13);
         EXPECT_EQ(ColourMenu[2].Checked, 1);
+        H.Advance(3000);
+        ClickOffBoard(H);
+      })
+      .Then([](HeadlessHost& H) {
+        EXPECT_EQ(ClockText(), "0:00:03") << "the clock starts again with the next game";
         // 60 seconds is no record against the 12 now stored: no name is asked.
-        H.Advance(60000);
+        H.Advance(57000);
         FlagEveryMine(H);
       })
       .Then([](HeadlessHost& H) {
@@ -352,6 +357,63 @@ TEST_F(WholeGameTest, SolvedFromTheColourMenuClosesOnlyThatMenu) {
         ClickOffBoard(H);  // a click beside the again menu is no "  Igen...  "
       });
   ExpectCleanEnd(Run());
+}
+
+// Solved from the colour menu, the settings menu stays open with the game already won; Esc and
+// " Kilépés" then lead to the best times and the again question as a board event does. Esc calls
+// no handler, so the time is the one read by the event that solved the field; " Kilépés" is a
+// handler call of its own and reads the clock once more.
+TEST_F(WholeGameTest, AfterASolveInANestedMenuEscAndKilepesStillRecordTheWin) {
+  const struct {
+    bool ByEsc;
+    const char* Time;
+  } Cases[] = {{true, "20"}, {false, "25"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.ByEsc ? "Esc" : " Kilépés");
+    FreshFolder Own;
+    HeadlessHost H;
+    H.SetTimeOfDay(424242);
+    Scenario Steps(H);
+    Cell Last;
+    Steps
+        .Then([&](HeadlessHost& S) {
+          std::vector<Cell> Mines = MineCells();
+          Last = Mines.back();
+          Mines.pop_back();
+          for (const Cell& Mine : Mines) S.Click(CellX(Mine.Col), CellY(Mine.Row), 2);
+          ClickMain(S, 8);  // " Színek"
+          S.Advance(20000);
+        })
+        .Then([&](HeadlessHost& S) {
+          S.Click(15 * Last.Col + 211, 15 * Last.Row + 42, 2);  // mapped from (50, 30)
+        })
+        .Then([&](HeadlessHost& S) {
+          EXPECT_EQ(QuitAfterGame, 0);
+          EXPECT_FALSE(MessageBoxShown()) << "the settings menu is still open";
+          S.Advance(5000);
+          if (Case.ByEsc) {
+            S.Key(27);
+          } else {
+            ClickMain(S, 12);
+          }
+        })
+        .Then([&](HeadlessHost& S) {
+          EXPECT_TRUE(MessageBoxShown());
+          EXPECT_EQ(ReadText(230, 373, 15, 8), "Ird be a neved:");
+          S.Text("Nested").Key(13);
+        })
+        .Then([&](HeadlessHost& S) {
+          EXPECT_EQ(FileText("toplist.dat"), std::string(Case.Time) +
+                                                 "\r\n1500\r\n3000\r\nNested\r\n" +
+                                                 std::string(Cp("Móricka\r\nTörpicur\r\n")));
+          ClickAgain(S, 2);  // "  Nem....  "
+        });
+    Steps.Start();
+    const HeadlessResult Result = RunHeadless(H, RunProgram);
+    EXPECT_FALSE(Result.ScriptRanOut);
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_TRUE(Steps.Finished());
+  }
 }
 
 TEST_F(WholeGameTest, BestTimesViewShowsTheTableAndPutsTheBoardBack) {
