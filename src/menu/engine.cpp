@@ -71,9 +71,10 @@ bool IsSelectable(const OpenMenuState& Menu, int Index) {
   return Entry(Menu, Index).Selectable != 0;
 }
 
-// Up and Down with nothing highlighted search from the end without wrapping; with a highlight
-// they wrap. A table without a selectable entry would make the original search for ever; here
-// the keys then leave the highlight alone.
+// Up and Down with nothing highlighted start at the last or the first entry and search inward
+// without wrapping; from a highlighted entry they wrap around the ends. In a table without a
+// selectable entry the first search would run past the table's ends and the second would never
+// end; there the keys leave the highlight alone.
 void MoveHighlightUp(OpenMenuState& Menu) {
   if (!Menu.AnySelectable) return;
   if (Menu.Highlighted == 0) {

@@ -214,6 +214,30 @@ TEST_F(MenuEngine, BoxOfEveryMenuAsOpenedByTheGame) {
   }
 }
 
+// The longest text is taken anew at every opening: once the size values are written as six
+// characters, the size box is 11 characters wide, (50, 30) to (150, 178).
+TEST_F(MenuEngine, SizeBoxNarrowsOnceTheValueTextsAreSixCharacters) {
+  SizeMenu[2].Text = "  12  ";
+  SizeMenu[5].Text = "  09  ";
+  SizeMenu[8].Text = " 020  ";
+  HeadlessHost H;
+  H.Then([] {
+    EXPECT_EQ(Pixel(150, 30), 8);
+    EXPECT_EQ(Pixel(150, 178), 8);
+    EXPECT_EQ(Pixel(149, 100), 8);
+    EXPECT_EQ(Pixel(151, 100), 0);
+    EXPECT_EQ(Pixel(158, 100), 0);
+  });
+  RunHeadless(H, [] {
+    StartGraphics();
+    MouseMoveTo(639, 479);
+    MouseShow();
+    RunMenu(50, 30, Cp("Méretek"), &SizeMenu[1], 11, Record);
+    return 0;
+  });
+  EXPECT_EQ(H.StepsLeft(), 0u);
+}
+
 TEST_F(MenuEngine, EmptyTitleDrawsNothingAboveTheRule) {
   HeadlessHost H;
   H.Then([] {
@@ -336,9 +360,24 @@ TEST_F(MenuEngine, HeldButtonGivesOneCallAfterRelease) {
   EXPECT_EQ(Calls[0].Buttons, 1);
 }
 
-TEST_F(MenuEngine, BothButtonsAtOnceDoNothing) {
+// Only the button words 1 and 2 act: both buttons (3), the middle button (4) and the middle
+// with the left (5) do nothing, outside the entries or over one that can be chosen.
+TEST_F(MenuEngine, OtherButtonWordsDoNothing) {
   HeadlessHost H;
-  H.Move(300, 200).Press(3).Release().Move(50, 15 + 100).Press(3).Release();
+  for (const int Word : {3, 4, 5}) {
+    H.Move(300, 200).Press(Word).Release().Move(50, 15 + 100).Press(Word).Release();
+  }
+  EXPECT_TRUE(RunSettings(H).ScriptRanOut);
+  EXPECT_TRUE(Calls.empty());
+}
+
+// Enter and Esc count only as plain keys: an extended key with the second code 13 or 27
+// (Alt+] comes as an extended 27) neither chooses the highlighted entry nor closes the menu.
+TEST_F(MenuEngine, ExtendedCodesThirteenAndTwentySevenAreNotEnterAndEsc) {
+  HeadlessHost H;
+  H.Move(50, 15 + 50).ExtendedKey(13).ExtendedKey(27).Idle().Then([] {
+    EXPECT_EQ(SettingsLit(), std::vector<int>{4});
+  });
   EXPECT_TRUE(RunSettings(H).ScriptRanOut);
   EXPECT_TRUE(Calls.empty());
 }
@@ -460,6 +499,29 @@ TEST_F(MenuEngine, UpAndDownWrapAndSkipEntriesThatCannotBeChosen) {
     EXPECT_EQ(Calls[0].Buttons, 0);  // Enter passes the mouse's own button word
     EXPECT_EQ(Calls[0].Key, 13);
   }
+}
+
+// A table in which nothing can be chosen is never opened by the game; the keyboard moves then
+// leave the highlight alone instead of searching past the table's ends.
+TEST_F(MenuEngine, UpAndDownInATableWithoutASelectableEntryStayPut) {
+  std::array<MenuEntry, 3> Lines = {{{"", 0, 0, 7}, {"line one", 0, 0, 1}, {"line two", 0, 0, 2}}};
+  HeadlessHost H;
+  H.ExtendedKey(ScanCode::Up)
+      .ExtendedKey(ScanCode::Down)
+      .Move(100 + 20, 100 + 26)
+      .ExtendedKey(ScanCode::Down)
+      .ExtendedKey(ScanCode::Up)
+      .Then([] { EXPECT_EQ(LitEntries(100, 100, 2), std::vector<int>{2}); })
+      .Key(27);
+  const HeadlessResult Result = RunHeadless(H, [&] {
+    StartGraphics();
+    MouseMoveTo(639, 479);
+    MouseShow();
+    RunMenu(100, 100, "", &Lines[1], 2, Record);
+    return 0;
+  });
+  EXPECT_FALSE(Result.ScriptRanOut);
+  EXPECT_TRUE(Calls.empty());
 }
 
 TEST_F(MenuEngine, KeysMoveOnFromAPointerHighlightOnASeparator) {
