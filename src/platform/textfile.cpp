@@ -158,6 +158,16 @@ std::string ReadTextLine(TextFile& F) {
 void CreateTextFile(TextFile& F, const std::string& Name) {
   Abandon(F);
   F.Name = Name;
+  // Emptying the file in place, as the old runtime did, fails on a file we may not write; the
+  // rename below would replace it all the same, so the file is asked first. The open changes
+  // nothing, and O_NONBLOCK keeps a pipe of that name from holding us up.
+  const int Probe = open(Name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Probe >= 0) {
+    close(Probe);
+  } else if (errno != ENOENT) {
+    const int Err = errno;
+    RunError(OpenErrorCode(Err), Name, Cause(Err));
+  }
   const auto Slash = Name.rfind('/');
   const std::string Base = Slash == std::string::npos ? Name : Name.substr(Slash + 1);
   const std::string Folder = FolderOf(Name);

@@ -43,7 +43,8 @@ void OpenTextFile(TextFile& F, const std::string& Name);
 std::string ReadTextLine(TextFile& F);
 // Creates Name afresh for writing. The lines go to a temporary file beside it, which replaces
 // Name only when CloseTextFile has written and flushed it, so Name always holds either its old
-// contents or the complete new ones.
+// contents or the complete new ones. A Name that exists but may not be written fails at once,
+// as emptying it in place would.
 void CreateTextFile(TextFile& F, const std::string& Name);
 // Writes Text and CR LF.
 void WriteTextLine(TextFile& F, std::string_view Text);

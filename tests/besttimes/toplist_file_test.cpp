@@ -200,6 +200,27 @@ TEST_F(ToplistFileTest, AFullDiskEndsWithTheErrorReportAndKeepsTheOldFile) {
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
 }
 
+TEST_F(ToplistFileTest, AWriteProtectedFileIsNotReplacedButEndsWithTheErrorReport) {
+  // Emptying a write-protected file in place fails; the replacement by rename must fail too,
+  // although the folder itself lets anyone create and rename files.
+  const std::string Old = "50\r\n1500\r\n3000\r\nAnna\r\nBela\r\nCili\r\n";
+  WriteFileBytes("toplist.dat", Old);
+  ASSERT_EQ(chmod("toplist.dat", 0444), 0);
+  ASSERT_EQ(chmod(".", 0777), 0);
+  const ChildResult Result = RunInChild([] {
+    // The superuser writes anything: the save runs as a user who is not the file's owner.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 240;
+    BestTimesLines = {"", "49", "1500", "3000", "Kovacs Istvan J", "Bela", "Cili"};
+    SaveBestTimes();
+    return 0;
+  });
+  ASSERT_TRUE(Result.Exited);
+  EXPECT_EQ(Result.ExitCode, FileAccessDenied) << Result.Stderr;
+  EXPECT_NE(Result.Stderr.find("toplist.dat"), std::string::npos) << Result.Stderr;
+  EXPECT_EQ(ReadFileBytes("toplist.dat"), Old);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+}
+
 TEST_F(ToplistFileTest, AFolderNamedToplistIsAnErrorAfterTheFailedOpen) {
   ASSERT_EQ(mkdir("toplist.dat", 0755), 0);
   testing::internal::CaptureStderr();
