@@ -671,6 +671,11 @@ TEST_F(WholeGameTest, GameLoopBuildsAOneByOneFieldWithTenMinesSetByTheCounters) 
         EXPECT_EQ(MineGrid[2][1], 0);
         EXPECT_EQ(FlagsLeft, 10);
         EXPECT_EQ(ViewGrid[1][1], CellCovered);
+        // Unlike a preset or "Kész", the game loop keeps the level mark and the size texts.
+        EXPECT_EQ(MainMenu[3].Checked, 1);
+        EXPECT_EQ(MainMenu[6].Checked, 0);
+        EXPECT_EQ(SizeMenu[2].Text, "    01");
+        EXPECT_EQ(SizeMenu[8].Text, "   010");
         H.Key(27);
       });
   ExpectCleanEnd(Run());

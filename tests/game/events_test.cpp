@@ -42,13 +42,18 @@ TEST_F(HandleEventTest, DoneAfterEachCodeThatNeedsNoFurtherInput) {
       {47, 1}, {48, 1},                    // "TOVáBB" of the help window and the best times
       {-1, 0}, {0, 0},                     // board events on an unsolved field
   };
+  // A right click or the backslash on an entry chooses it like a left click: the commands do not
+  // look at the buttons.
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Code);
-    SetUp();
-    std::uint8_t Done = 1;
-    const HeadlessResult Result = InGraphics([&] { HandleEvent(Done, Case.Code, 1, 0, 0, 'q'); });
-    EXPECT_FALSE(Result.ScriptRanOut) << "the command waited for input";
-    EXPECT_EQ(Done, Case.Done);
+    for (const std::int16_t Buttons : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "code " << Case.Code << " buttons " << Buttons);
+      SetUp();
+      std::uint8_t Done = 1;
+      const HeadlessResult Result =
+          InGraphics([&] { HandleEvent(Done, Case.Code, Buttons, 0, 0, 'q'); });
+      EXPECT_FALSE(Result.ScriptRanOut) << "the command waited for input";
+      EXPECT_EQ(Done, Case.Done);
+    }
   }
 }
 
