@@ -181,14 +181,15 @@ TEST_F(MenuEngine, BoxOfEveryMenuAsOpenedByTheGame) {
     MenuEntry* Entries;
     int Count;
     int Right, Bottom;
+    int TitleX;  // left edge of the centred title
   };
   const Case Cases[] = {
-      {"settings", 30, 15, Cp("Beállitások"), &MainMenu[1], 12, 178, 175},
-      {"help", 50, 30, Cp("Kezelési utmutató"), &HelpMenu[1], 20, 358, 286},
-      {"size", 50, 30, Cp("Méretek"), &SizeMenu[1], 11, 158, 178},
-      {"colours", 50, 30, Cp("Szín"), &ColourMenu[1], 4, 134, 94},
-      {"continue", 200, 117, "", &ContinueMenu[1], 1, 612, 145},
-      {"again", 370, 298, Cp("   Újra ?  "), &AgainMenu[1], 2, 470, 338},
+      {"settings", 30, 15, Cp("Beállitások"), &MainMenu[1], 12, 178, 175, 60},
+      {"help", 50, 30, Cp("Kezelési utmutató"), &HelpMenu[1], 20, 358, 286, 136},
+      {"size", 50, 30, Cp("Méretek"), &SizeMenu[1], 11, 158, 178, 76},
+      {"colours", 50, 30, Cp("Szín"), &ColourMenu[1], 4, 134, 94, 76},
+      {"continue", 200, 117, "", &ContinueMenu[1], 1, 612, 145, 406},
+      {"again", 370, 298, Cp("   Újra ?  "), &AgainMenu[1], 2, 470, 338, 376},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -201,6 +202,26 @@ TEST_F(MenuEngine, BoxOfEveryMenuAsOpenedByTheGame) {
       EXPECT_EQ(Pixel(C.Right + 1, C.Bottom), 0);
       EXPECT_EQ(Pixel(C.Right, C.Bottom + 1), 0);
       EXPECT_EQ(Pixel(C.Left - 1, C.Top), 0);
+      // The title band between the frames and the rule holds brown exactly where the font
+      // puts the title's text with its left edge at TitleX: a reference copy is drawn at y 400,
+      // below every box.
+      const auto Shot = FramePixels();
+      SetTextJustify(LeftText, TopText);
+      SetColor(6);
+      OutTextXY(C.TitleX, 400, C.Title);
+      int Reference = 0;
+      int Wrong = 0;
+      for (int Y = C.Top + 2; Y <= C.Top + 11; ++Y) {
+        for (int X = C.Left + 2; X <= C.Right - 2; ++X) {
+          const int Dy = Y - (C.Top + 3);
+          const bool Want = Dy >= 0 && Dy < 8 && Pixel(X, 400 + Dy) == 6;
+          const bool Got = Shot[static_cast<std::size_t>(Y * ScreenWidth + X)] == 6;
+          Reference += Want ? 1 : 0;
+          Wrong += Want != Got ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(Wrong, 0);
+      EXPECT_EQ(Reference > 0, !C.Title.empty());
     });
     RunHeadless(H, [&] {
       StartGraphics();
