@@ -94,7 +94,7 @@ void HandleBoardEvent(std::uint8_t& Done, std::int16_t Buttons, std::int16_t X, 
         Buttons = 0;
       }
       // Every event with the board focus runs the solved test, steering letter or not, so an
-      // empty field is found solved by the first key that reaches the board.
+      // empty field is found solved by the first event that is not a Tab.
       CheckSolved();
     }
 

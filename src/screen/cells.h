@@ -10,9 +10,10 @@ extern std::int16_t FrameStyle;
 void DrawBevel(std::int16_t X1, std::int16_t Y1, std::int16_t X2, std::int16_t Y2,
                std::int16_t Style);
 void DrawCell(std::int16_t ViewCode, std::int16_t Col, std::int16_t Row);
-// Called by DrawCell before it draws, when set. The screen alone cannot show in which order the
-// cells of an opening appeared (no two cells' drawings overlap), so the tests watch it here; the
-// game never sets it.
+// Called by DrawCell before it draws, when set; the game never sets it. The tests watch the order
+// of an opening here, since nothing else shows it: no two cells' drawings overlap, so the final
+// picture holds no order, and the changed rectangles promise none either and fold into a single
+// bounding box past 32 of them, which a 6 x 6 opening already passes.
 extern void (*CellDrawnWatcher)(std::int16_t ViewCode, std::int16_t Col, std::int16_t Row);
 // NewField: a new field (clears GameOver); otherwise a recolouring.
 void DrawBoard(bool NewField);

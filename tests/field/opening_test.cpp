@@ -9,6 +9,7 @@
 
 #include "field/field.h"
 #include "field/field_support.h"
+#include "platform/framebuffer.h"
 
 TEST_F(FieldTest, OpenCellOnSmallBoards) {
   struct Case {
@@ -75,9 +76,11 @@ TEST_F(FieldTest, OpenCellLeavesOpenedFlaggedAndShownCellsWithoutARedraw) {
     SCOPED_TRACE(testing::Message() << "view code " << Code);
     LoadBoard({"...", "...", "..."});
     ViewGrid[2][2] = Code;
-    DrawnCells.clear();
-    RunDrawing([] { OpenCell(2, 2); });
-    EXPECT_TRUE(DrawnCells.empty());
+    RunDrawing([] {
+      TakeChangedRects();
+      OpenCell(2, 2);
+      EXPECT_TRUE(TakeChangedRects().empty()) << "the cell was redrawn";
+    });
     EXPECT_EQ(ViewGrid[2][2], Code);
     EXPECT_EQ(ViewRows()[0], "###");
   }

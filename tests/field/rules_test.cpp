@@ -88,12 +88,14 @@ TEST_F(FieldTest, ToggleFlagOnAnOpenedOrShownCellDoesNothing) {
     LoadBoard({"*..", "...", "..."});
     ViewGrid[2][2] = Code;
     FieldUnsolved = 2;
-    DrawnCells.clear();
-    RunDrawing([] { ToggleFlag(2, 2); });
+    RunDrawing([] {
+      TakeChangedRects();
+      ToggleFlag(2, 2);
+      EXPECT_TRUE(TakeChangedRects().empty()) << "neither the cell nor the counter is drawn";
+    });
     EXPECT_EQ(ViewGrid[2][2], Code);
     EXPECT_EQ(FlagsLeft, 1);
     EXPECT_EQ(FieldUnsolved, 2) << "no solved test runs";
-    EXPECT_TRUE(DrawnCells.empty());
   }
 }
 
@@ -139,10 +141,12 @@ TEST_F(FieldTest, SteppingOnASafeFlaggedOrOpenedCellChangesNothingButRunsTheSolv
     if (C.PresetView >= 0) ViewGrid[2][2] = C.PresetView;
     const std::vector<std::string> Before = ViewRows();
     FieldUnsolved = 2;
-    DrawnCells.clear();
-    RunDrawing([] { StepOnCell(2, 2); });
+    RunDrawing([] {
+      TakeChangedRects();
+      StepOnCell(2, 2);
+      EXPECT_TRUE(TakeChangedRects().empty()) << "something was drawn";
+    });
     EXPECT_EQ(ViewRows(), Before);
-    EXPECT_TRUE(DrawnCells.empty());
     EXPECT_EQ(GameOver, 0);
     EXPECT_EQ(FieldUnsolved, C.ExpectedUnsolved);
   }
@@ -191,4 +195,25 @@ TEST_F(FieldTest, AFieldWithoutMinesIsSolvedAtTheFirstTest) {
   RunDrawing([] { StepOnCell(3, 2); });
   EXPECT_EQ(FieldUnsolved, 0);
   EXPECT_EQ(ViewRows(), (std::vector<std::string>{"___", "___"}));
+}
+
+TEST_F(FieldTest, TheRulesWorkWithTheSizeDigitsOfTheMomentOverTheOldGrids) {
+  // A 4 x 4 field, then the size counters shrink it to 3 x 3 without a new build: the mine at
+  // (4, 4) now lies beyond the field, and no rule looks at it any more.
+  LoadBoard({"F...", "....", "....", "...*"});
+  SetSize(3, 3, 1);
+  FlagsLeft = 0;
+  CheckSolved();
+  EXPECT_EQ(FieldUnsolved, 0) << "the mine beyond the field counted";
+
+  RunDrawing([] { OpenCell(3, 1); });
+  EXPECT_EQ(ViewRows(), (std::vector<std::string>{"f1_", "11_", "__1"}));
+  for (int Row = 1; Row <= 4; ++Row) EXPECT_EQ(ViewGrid[4][Row], CellCovered) << "row " << Row;
+  for (int Col = 1; Col <= 4; ++Col) EXPECT_EQ(ViewGrid[Col][4], CellCovered) << "col " << Col;
+
+  // A hit on the flagged mine reveals nothing beyond the field either.
+  RunDrawing([] { StepOnCell(1, 1); });
+  EXPECT_EQ(GameOver, 1);
+  EXPECT_EQ(ViewGrid[1][1], CellMine);
+  EXPECT_EQ(ViewGrid[4][4], CellCovered);
 }

@@ -153,6 +153,8 @@ TEST_F(ScreenTest, DrawBoardRepaintsFacesAndKeepsTheLastCodeInFrameStyle) {
     EXPECT_EQ(GetPixel(220, 36), 8);   // (2, 1) is sunken: dark top line
     EXPECT_EQ(GetPixel(230, 36), 15);  // (3, 1), a flag, is raised
     EXPECT_EQ(GetPixel(202, 38), 4);   // (1, 1) shows its digit 3: row 1, column 2
+    EXPECT_EQ(GetPixel(204, 56), 15);  // the revealed mine (1, 2) keeps its white glint
+    EXPECT_EQ(GetPixel(206, 58), 4);   // and its red middle
     EXPECT_EQ(GetPixel(199, 35), 7);   // the board's top-left corner
     EXPECT_EQ(GetPixel(244, 65), 7);   // its bottom-right corner
     EXPECT_EQ(GetPixel(245, 65), 6);   // nothing beyond the 3 x 2 field
