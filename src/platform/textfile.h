@@ -1,7 +1,7 @@
 // Text files with the old runtime's rules: lines end at CR (an LF just after it belongs to the line
 // end), 0x1A ends the file, a line is at most 255 characters, written lines end in CR LF. A created
-// file replaces the old one atomically when it is closed. Every failure but a tried open is the
-// runtime's error report (RunError), which ends the program.
+// file replaces the old one atomically when it is closed, where the folder allows it. Every failure
+// but a tried open is the runtime's error report (RunError), which ends the program.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +44,8 @@ std::string ReadTextLine(TextFile& F);
 // Creates Name afresh for writing. The lines go to a temporary file beside it, which replaces
 // Name only when CloseTextFile has written and flushed it, so Name always holds either its old
 // contents or the complete new ones. A Name that exists but may not be written fails at once,
-// as emptying it in place would.
+// as emptying it in place would. Only where the folder takes no new file but Name may be
+// written is Name emptied and written in place, without that safety.
 void CreateTextFile(TextFile& F, const std::string& Name);
 // Writes Text and CR LF.
 void WriteTextLine(TextFile& F, std::string_view Text);

@@ -221,6 +221,26 @@ TEST_F(ToplistFileTest, AWriteProtectedFileIsNotReplacedButEndsWithTheErrorRepor
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
 }
 
+TEST_F(ToplistFileTest, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
+  // A shared folder that only its owner may change, with a table that everyone may write: there
+  // is no room for a temporary file beside it, but emptying and rewriting it works.
+  WriteFileBytes("toplist.dat", DefaultBytes);
+  ASSERT_EQ(chmod("toplist.dat", 0666), 0);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const ChildResult Result = RunInChild([] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 240;
+    if (access(".", W_OK) == 0) return 241;  // the folder must refuse new files
+    BestTimesLines = {"", "49", "1500", "3000", "Kovacs Istvan J", "Bela", "Cili"};
+    SaveBestTimes();
+    return 0;
+  });
+  ASSERT_TRUE(Result.Exited);
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
+  EXPECT_EQ(ReadFileBytes("toplist.dat"),
+            "49\r\n1500\r\n3000\r\nKovacs Istvan J\r\nBela\r\nCili\r\n");
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+}
+
 TEST_F(ToplistFileTest, AFolderNamedToplistIsAnErrorAfterTheFailedOpen) {
   ASSERT_EQ(mkdir("toplist.dat", 0755), 0);
   testing::internal::CaptureStderr();
