@@ -1,8 +1,7 @@
 // Text files over POSIX descriptors, with the line rules of the old runtime and an atomic
 // replacement for created files: the lines go to a temporary file in the same folder, which is
 // flushed to the disk and then renamed over the old file, so a crash, a kill or a full disk leaves
-// either the old file or the new one, never a half-written one. A folder that takes no new file
-// leaves only the old runtime's way: the file emptied and written in place.
+// either the old file or the new one, never a half-written one.
 #include "platform/textfile.h"
 
 #include <fcntl.h>
@@ -162,11 +161,8 @@ void CreateTextFile(TextFile& F, const std::string& Name) {
   // Emptying the file in place, as the old runtime did, fails on a file we may not write; the
   // rename below would replace it all the same, so the file is asked first. The open changes
   // nothing, and O_NONBLOCK keeps a pipe of that name from holding us up.
-  bool WritableFile = false;
   const int Probe = open(Name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (Probe >= 0) {
-    struct stat Info {};
-    WritableFile = fstat(Probe, &Info) == 0 && S_ISREG(Info.st_mode);
     close(Probe);
   } else if (errno != ENOENT) {
     const int Err = errno;
@@ -185,22 +181,11 @@ void CreateTextFile(TextFile& F, const std::string& Name) {
     if (Fd < 0 && errno != EEXIST) break;
   }
   if (Fd < 0) {
+    // A folder that takes no new file ends the save here, with the old table untouched: writing
+    // it in place instead could leave it half written on a full disk.
     const int Err = errno;
     F.TempName.clear();
-    // A folder that takes no new files may still hold a file that we may write, as a shared
-    // table often is: that one is emptied and written in place, as the old runtime did, without
-    // the safety of the rename.
-    if (!WritableFile || (Err != EACCES && Err != EPERM)) {
-      RunError(OpenErrorCode(Err), Name, Cause(Err));
-    }
-    Fd = open(Name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (Fd < 0) {
-      const int InPlaceErr = errno;
-      RunError(OpenErrorCode(InPlaceErr), Name, Cause(InPlaceErr));
-    }
-    F.Handle = Fd;
-    F.Mode = TextFile::FileMode::Writing;
-    return;
+    RunError(OpenErrorCode(Err), Name, Cause(Err));
   }
   F.Handle = Fd;
   F.Mode = TextFile::FileMode::Writing;
@@ -238,10 +223,6 @@ void CloseTextFile(TextFile& F) {
   const int Result = close(F.Handle);
   F.Handle = -1;
   if (Result != 0 && errno != EINTR) Fail(F, DiskWriteError, errno);
-  if (F.TempName.empty()) {  // written in place: nothing to rename
-    Abandon(F);
-    return;
-  }
   if (rename(F.TempName.c_str(), F.Name.c_str()) != 0) {
     Err = errno;
     Fail(F, Err == EISDIR || Err == EACCES || Err == EPERM ? FileAccessDenied : DiskWriteError,

@@ -44,8 +44,7 @@ std::string ReadTextLine(TextFile& F);
 // Creates Name afresh for writing. The lines go to a temporary file beside it, which replaces
 // Name only when CloseTextFile has written and flushed it, so Name always holds either its old
 // contents or the complete new ones. A Name that exists but may not be written fails at once,
-// as emptying it in place would. Only where the folder takes no new file but Name may be
-// written is Name emptied and written in place, without that safety.
+// as emptying it in place would; so does a folder that takes no new file.
 void CreateTextFile(TextFile& F, const std::string& Name);
 // Writes Text and CR LF.
 void WriteTextLine(TextFile& F, std::string_view Text);

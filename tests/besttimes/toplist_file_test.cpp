@@ -221,9 +221,10 @@ TEST_F(ToplistFileTest, AWriteProtectedFileIsNotReplacedButEndsWithTheErrorRepor
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
 }
 
-TEST_F(ToplistFileTest, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
-  // A shared folder that only its owner may change, with a table that everyone may write: there
-  // is no room for a temporary file beside it, but emptying and rewriting it works.
+TEST_F(ToplistFileTest, AFolderThatTakesNoNewFileEndsTheSaveAndKeepsTheOldTable) {
+  // A folder that only its owner may change, with a table that everyone may write: there is no
+  // room for a temporary file beside it. Writing the table in place would risk a half-written
+  // file on a full disk, so the save ends with the access-denied report instead.
   WriteFileBytes("toplist.dat", DefaultBytes);
   ASSERT_EQ(chmod("toplist.dat", 0666), 0);
   ASSERT_EQ(chmod(".", 0755), 0);
@@ -235,9 +236,9 @@ TEST_F(ToplistFileTest, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
     return 0;
   });
   ASSERT_TRUE(Result.Exited);
-  EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
-  EXPECT_EQ(ReadFileBytes("toplist.dat"),
-            "49\r\n1500\r\n3000\r\nKovacs Istvan J\r\nBela\r\nCili\r\n");
+  EXPECT_EQ(Result.ExitCode, FileAccessDenied) << Result.Stderr;
+  EXPECT_NE(Result.Stderr.find("toplist.dat"), std::string::npos) << Result.Stderr;
+  EXPECT_EQ(ReadFileBytes("toplist.dat"), DefaultBytes);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
 }
 
