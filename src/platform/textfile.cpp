@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/runtime.h"
@@ -168,9 +169,19 @@ void CreateTextFile(TextFile& F, const std::string& Name) {
     const int Err = errno;
     RunError(OpenErrorCode(Err), Name, Cause(Err));
   }
-  const auto Slash = Name.rfind('/');
-  const std::string Base = Slash == std::string::npos ? Name : Name.substr(Slash + 1);
-  const std::string Folder = FolderOf(Name);
+  // A name that is a symbolic link keeps its link: the new file replaces the one it leads to, in
+  // that file's folder, as writing through the link would.
+  F.Target = Name;
+  struct stat Link {};
+  if (lstat(Name.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
+    if (char* Real = realpath(Name.c_str(), nullptr)) {
+      F.Target = Real;
+      free(Real);
+    }
+  }
+  const auto Slash = F.Target.rfind('/');
+  const std::string Base = Slash == std::string::npos ? F.Target : F.Target.substr(Slash + 1);
+  const std::string Folder = FolderOf(F.Target);
   // A name of our own per process and attempt; O_EXCL never reuses a leftover of a killed run.
   static unsigned Attempt = 0;
   int Fd = -1;
@@ -191,7 +202,7 @@ void CreateTextFile(TextFile& F, const std::string& Name) {
   F.Mode = TextFile::FileMode::Writing;
   // The new file keeps the permissions of the one it replaces.
   struct stat Old {};
-  if (stat(Name.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) {
+  if (stat(F.Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) {
     fchmod(Fd, Old.st_mode & 07777);
   }
 }
@@ -223,7 +234,7 @@ void CloseTextFile(TextFile& F) {
   const int Result = close(F.Handle);
   F.Handle = -1;
   if (Result != 0 && errno != EINTR) Fail(F, DiskWriteError, errno);
-  if (rename(F.TempName.c_str(), F.Name.c_str()) != 0) {
+  if (rename(F.TempName.c_str(), F.Target.c_str()) != 0) {
     Err = errno;
     Fail(F, Err == EISDIR || Err == EACCES || Err == EPERM ? FileAccessDenied : DiskWriteError,
          Err);
@@ -232,8 +243,9 @@ void CloseTextFile(TextFile& F) {
   // File systems that cannot flush a folder say EINVAL; the rename has happened all the same.
   F.TempName.clear();
   const std::string Name = F.Name;
+  const std::string Folder = FolderOf(F.Target);
   Abandon(F);
-  const int Dir = open(FolderOf(Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Dir >= 0) {
     const int Synced = fsync(Dir);
     const int SyncErr = errno;

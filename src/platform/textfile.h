@@ -31,6 +31,7 @@ struct TextFile {
   bool AtEnd = false;  // the file's end or its 0x1A has been met
   // Writing: the temporary file in the same folder that becomes Name at the close.
   std::string TempName;
+  std::string Target;   // the file that TempName replaces: Name, or where its symbolic link leads
   std::string Pending;  // written lines not yet handed to the system
 };
 

@@ -131,6 +131,22 @@ TEST_F(ToplistFileTest, SaveWritesSixCrLfLinesAndKeepsThePermissions) {
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
 }
 
+TEST_F(ToplistFileTest, ALinkedTableIsReplacedWhereTheLinkLeads) {
+  // A table kept elsewhere and linked in: the link stays and the file it leads to takes the new
+  // table, as writing through the link would.
+  ASSERT_EQ(mkdir("shared", 0755), 0);
+  WriteFileBytes("shared/table", DefaultBytes);
+  ASSERT_EQ(symlink("shared/table", "toplist.dat"), 0);
+  BestTimesLines = {"", "7", "1500", "3000", "Kovacs Istvan J", "Bela", "Cili"};
+  SaveBestTimes();
+  struct stat Link {};
+  ASSERT_EQ(lstat("toplist.dat", &Link), 0);
+  EXPECT_TRUE(S_ISLNK(Link.st_mode));
+  EXPECT_EQ(ReadFileBytes("shared/table"),
+            "7\r\n1500\r\n3000\r\nKovacs Istvan J\r\nBela\r\nCili\r\n");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"shared", "toplist.dat"}));
+}
+
 std::string Bytes(const Table& Lines) {
   std::string All;
   for (int I = 1; I <= 6; ++I) All += Lines[static_cast<std::size_t>(I)] + "\r\n";
