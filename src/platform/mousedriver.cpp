@@ -31,6 +31,7 @@ void MouseDriverCall(std::uint16_t& AX, std::uint16_t& BX, std::uint16_t& CX, st
       State.X = ScreenWidth / 2;
       State.Y = ScreenHeight / 2;
       State.Counter = -1;
+      State.PressedUnread = 0;
       AX = 0xFFFF;
       BX = 2;
       NoteActivity();
@@ -45,7 +46,8 @@ void MouseDriverCall(std::uint16_t& AX, std::uint16_t& BX, std::uint16_t& CX, st
       break;
     case 3:
       PollHost();
-      BX = static_cast<std::uint16_t>(State.Buttons);
+      BX = static_cast<std::uint16_t>(State.Buttons | State.PressedUnread);
+      State.PressedUnread = 0;
       CX = static_cast<std::uint16_t>(State.X);
       DX = static_cast<std::uint16_t>(State.Y);
       break;
@@ -76,6 +78,7 @@ void PostMouseMotion(int X, int Y) {
 
 void PostMouseButtons(int Buttons) {
   if (Buttons == State.Buttons) return;
+  State.PressedUnread |= Buttons & ~State.Buttons;
   State.Buttons = Buttons;
   NoteHostEvent();
 }

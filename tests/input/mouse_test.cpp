@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
@@ -108,6 +109,49 @@ TEST_F(MouseTest, ReadGivesTheButtonWordTheHostHolds) {
   EXPECT_EQ(Buttons, 3);
   EXPECT_EQ(X, 12);
   EXPECT_EQ(Y, 34);
+}
+
+TEST_F(MouseTest, AButtonPressedAndReleasedBetweenTwoReadsIsReadDownOnce) {
+  // A host brings its events in batches, so a quick click can go down and up before the program
+  // reads the driver again; the read still sees the button down, as a poll at the press would.
+  struct Case {
+    const char* Name;
+    int HeldBefore;
+    std::vector<int> Posted;  // button words posted between two reads
+    int FirstRead;
+    int SecondRead;
+  };
+  const Case Cases[] = {
+      {"left click", 0, {1, 0}, 1, 0},
+      {"right click", 0, {2, 0}, 2, 0},
+      {"two left clicks", 0, {1, 0, 1, 0}, 1, 0},
+      {"right click with the left held", 1, {3, 1}, 3, 1},
+      {"left released and pressed again", 1, {0, 1}, 1, 1},
+      {"left pressed and held", 0, {1}, 1, 1},
+      {"left released", 1, {0}, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetMouseDriverState();
+    std::int16_t Buttons = -1, X = 0, Y = 0;
+    PostMouseButtons(C.HeldBefore);
+    MouseRead(Buttons, X, Y);
+    ASSERT_EQ(Buttons, C.HeldBefore);
+    for (const int Word : C.Posted) PostMouseButtons(Word);
+    MouseRead(Buttons, X, Y);
+    EXPECT_EQ(Buttons, C.FirstRead);
+    MouseRead(Buttons, X, Y);
+    EXPECT_EQ(Buttons, C.SecondRead);
+  }
+  // A reset forgets a press that nobody read.
+  PostMouseButtons(1);
+  PostMouseButtons(0);
+  std::uint8_t Present = 0;
+  std::uint16_t ButtonCount = 0;
+  MouseReset(Present, ButtonCount);
+  std::int16_t Buttons = -1, X = 0, Y = 0;
+  MouseRead(Buttons, X, Y);
+  EXPECT_EQ(Buttons, 0);
 }
 
 TEST_F(MouseTest, EachCallSetsOnlyItsRegistersAndTheRestKeepTheirValues) {

@@ -116,8 +116,9 @@ class SdlHost final : public Host {
   void GraphicsModeChanged(bool On) override;
 
  private:
-  // True when the event changed the buttons: the pump then stops, so that the program polls
-  // once with every button state, and a click whose press and release arrive together is seen.
+  // True when the event changed the buttons: the pump then stops, so that the motion behind a
+  // press waits for the next pump and the program reads the press where the pointer was. (A
+  // press released before the program reads it is kept by the mouse driver.)
   bool HandleEvent(const SDL_Event& Event);
   void HandleKey(const SDL_KeyboardEvent& Key);
   // Takes the surface as it is now; when its size or format moved, the picture is laid out anew
