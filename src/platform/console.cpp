@@ -78,7 +78,8 @@ int KeysWaiting() {
 }
 
 bool KeyPressed() {
-  PollHost();
+  // A key already waiting is the answer, whatever the polls before found: no wait for another.
+  PollHost(KeysWaiting() == 0);
   return KeysWaiting() > 0;
 }
 

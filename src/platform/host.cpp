@@ -59,14 +59,14 @@ void NoteActivity() {
   IdlePolls = 0;
 }
 
-void PollHost() {
+void PollHost(bool MayBlock) {
   if (!HasHost()) return;
   Host& TheHost = CurrentHost();
   TheHost.Pump(false);
   if (EventArrived) {
     EventArrived = false;
     IdlePolls = 0;
-  } else if (++IdlePolls >= IdlePollsBeforeBlocking) {
+  } else if (++IdlePolls >= IdlePollsBeforeBlocking && MayBlock) {
     PresentIfChanged(true);
     TheHost.Pump(true);
     // Whatever the wait brought is the program's to look at next; it starts a fresh count.

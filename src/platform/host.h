@@ -32,7 +32,8 @@ bool HasHost();
 // The idle rule. Every input poll (MouseRead, KeyPressed) calls PollHost. While the program keeps
 // polling with nothing new arriving and nothing drawn or moved in between, PollHost presents the
 // frame and then blocks on the host until the next event, so the program uses no CPU at rest.
-void PollHost();
+// A poll whose answer is already there (a key waiting in the buffer) passes MayBlock false.
+void PollHost(bool MayBlock = true);
 // Anything but a poll (drawing, a read key, a moved or shown pointer) calls this, so that the next
 // polls do not block before the program has looked again.
 void NoteActivity();

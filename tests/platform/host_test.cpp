@@ -24,12 +24,19 @@ class LoggingHost : public Host {
   std::string Log;
   std::uint64_t Now = 1000;
   bool KeyOnNextPump = false;
+  bool ClickOnNextPump = false;
 
   void Pump(bool Wait) override {
     if (Wait) Log += "W";
     if (!Wait && KeyOnNextPump) {
       KeyOnNextPump = false;
       PostKey('k', false);
+    }
+    if (!Wait && ClickOnNextPump) {
+      // Press and release in one batch, as a tap on a touchpad comes.
+      ClickOnNextPump = false;
+      PostMouseButtons(1);
+      PostMouseButtons(0);
     }
   }
   void Present() override {
@@ -120,6 +127,45 @@ TEST_F(IdleRuleTest, TheMenuLoopsPollsOfMouseAndKeyboardBlockOnTheSecondIdlePass
     EXPECT_FALSE(KeyPressed());
   }
   EXPECT_EQ(TheHost.Log, "W");
+}
+
+TEST_F(IdleRuleTest, AClickThatArrivesInTheKeyboardPollIsReadByTheNextMousePoll) {
+  // The menu loop reads the mouse, then asks for a key; both polls take the host's events.
+  std::uint16_t AX = 3, BX = 0, CX = 0, DX = 0;
+  MouseDriverCall(AX, BX, CX, DX);
+  TheHost.ClickOnNextPump = true;
+  EXPECT_FALSE(KeyPressed());
+  AX = 3;
+  MouseDriverCall(AX, BX, CX, DX);
+  EXPECT_EQ(BX, 1) << "the click was lost between two passes";
+  AX = 3;
+  MouseDriverCall(AX, BX, CX, DX);
+  EXPECT_EQ(BX, 0);
+}
+
+TEST_F(IdleRuleTest, AskingForAKeyNeverBlocksWhileOneWaits) {
+  // A loop that reads only the mouse (waiting for the buttons to come up) leaves a key unread;
+  // however many polls it made, the next question for a key finds it at once. The pending
+  // second byte of an extended key counts as a waiting key too.
+  for (const bool Extended : {false, true}) {
+    for (int Polls = 0; Polls <= 8; ++Polls) {
+      SCOPED_TRACE(std::string(Extended ? "second byte of Up" : "plain key") + " after " +
+                   std::to_string(Polls) + " mouse polls");
+      ClearKeyBuffer();
+      PostKey(Extended ? ScanCode::Up : 'k', Extended);
+      if (Extended) {
+        ASSERT_EQ(ReadKey(), 0);
+      }
+      for (int I = 0; I < Polls; ++I) {
+        std::uint16_t AX = 3, BX = 0, CX = 0, DX = 0;
+        MouseDriverCall(AX, BX, CX, DX);
+      }
+      const std::size_t Before = TheHost.Log.size();
+      EXPECT_TRUE(KeyPressed());
+      EXPECT_EQ(TheHost.Log.find('W', Before), std::string::npos);
+      EXPECT_EQ(ReadKey(), Extended ? 72 : 'k');
+    }
+  }
 }
 
 TEST_F(IdleRuleTest, AChangedFrameIsPresentedBeforeTheWait) {
