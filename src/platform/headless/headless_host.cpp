@@ -54,6 +54,11 @@ HeadlessHost& HeadlessHost::Idle() {
   return *this;
 }
 
+HeadlessHost& HeadlessHost::Close() {
+  Steps.push_back(Step{Step::Kind::Close, 0, 0, {}, {}});
+  return *this;
+}
+
 HeadlessHost& HeadlessHost::Advance(std::uint64_t Milliseconds) {
   // The step's two ints carry the 64-bit span as its low and high halves.
   Steps.push_back(Step{Step::Kind::Advance,
@@ -104,6 +109,8 @@ void HeadlessHost::Pump(bool Wait) {
       // Past the fifteenth key the buffer drops the rest, as a typist outrunning the PC saw.
       for (const char Byte : Input.Bytes) PostKey(static_cast<unsigned char>(Byte), false);
       break;
+    case Step::Kind::Close:
+      throw ProgramExit{0};
     case Step::Kind::Idle:
     case Step::Kind::Advance:
     case Step::Kind::Check:

@@ -26,6 +26,8 @@ class HeadlessHost : public Host {
   HeadlessHost& ExtendedKey(unsigned char ScanCode);   // a key without a character
   HeadlessHost& Text(std::string_view Bytes);          // several plain keys in one wait
   HeadlessHost& Idle();                                // a wait in which nothing arrives
+  // The window closes: the wait ends the program with exit code 0, as the real host's does.
+  HeadlessHost& Close();
   // Moves the clock forward; taken at the next wait, before its input step.
   HeadlessHost& Advance(std::uint64_t Milliseconds);
   // Runs at the next wait, before that wait's input step.
@@ -48,7 +50,7 @@ class HeadlessHost : public Host {
 
  private:
   struct Step {
-    enum class Kind { Move, Buttons, Key, ExtendedKey, Text, Idle, Advance, Check } What;
+    enum class Kind { Move, Buttons, Key, ExtendedKey, Text, Idle, Close, Advance, Check } What;
     int A = 0;
     int B = 0;
     std::string Bytes;
