@@ -215,6 +215,8 @@ void SdlHost::RedrawAll() {
   RefreshDisplayTable(Table, Surface);
   DrawWholeFrame(Surface, Table, Layout);
   SDL_UpdateWindowSurface(Window);
+  // The whole picture is out, so what was drawn before it needs no present of its own.
+  TakeChangedRects();
   FramePresented();
   SyncCursor();
 }
