@@ -3,6 +3,8 @@
 #include "game/program.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <new>
 
 #include "besttimes/besttimes.h"
 #include "field/field.h"
@@ -14,6 +16,7 @@
 #include "menu/engine.h"
 #include "menu/tables.h"
 #include "platform/codepage.h"
+#include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "screen/cells.h"
@@ -94,6 +97,12 @@ int RunProgram() {
     CloseGraph();
   } catch (const ProgramExit& Exit) {
     return Exit.Code;
+  } catch (const std::bad_alloc&) {
+    // The heap ran out (the saved screen under a menu is the only block the game takes): the
+    // runtime's out-of-memory report.
+    if (GraphicsActive()) CloseGraph();
+    std::fputs("Runtime error 203: out of memory\n", stderr);
+    return 203;
   }
   return 0;
 }
