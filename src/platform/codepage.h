@@ -52,6 +52,43 @@ constexpr int CodePageByte(char32_t Ch) {
   return -1;
 }
 
+// Decodes the UTF-8 character that starts at Text[I] and moves I past it. A malformed or cut
+// sequence gives -1 and moves I by one byte only.
+constexpr std::int32_t NextUtf8Char(std::string_view Text, std::size_t& I) {
+  const auto Lead = static_cast<unsigned char>(Text[I]);
+  std::size_t More = 0;
+  std::int32_t Ch = 0;
+  if (Lead < 0x80) {
+    Ch = Lead;
+  } else if ((Lead & 0xE0) == 0xC0) {
+    Ch = Lead & 0x1F;
+    More = 1;
+  } else if ((Lead & 0xF0) == 0xE0) {
+    Ch = Lead & 0x0F;
+    More = 2;
+  } else if ((Lead & 0xF8) == 0xF0) {
+    Ch = Lead & 0x07;
+    More = 3;
+  } else {
+    ++I;
+    return -1;
+  }
+  if (I + More >= Text.size()) {
+    ++I;
+    return -1;
+  }
+  for (std::size_t K = 1; K <= More; ++K) {
+    const auto Next = static_cast<unsigned char>(Text[I + K]);
+    if ((Next & 0xC0) != 0x80) {
+      ++I;
+      return -1;
+    }
+    Ch = (Ch << 6) | (Next & 0x3F);
+  }
+  I += More + 1;
+  return Ch;
+}
+
 // A text in code-page bytes, made at compile time by Cp().
 template <std::size_t N>
 struct CodePageText {
@@ -68,27 +105,12 @@ struct CodePageText {
 template <std::size_t N>
 consteval CodePageText<N> Cp(const char (&Utf8)[N]) {
   CodePageText<N> Out{};
+  const std::string_view Text(Utf8, N - 1);
   std::size_t I = 0;
-  while (I + 1 < N) {
-    const auto Lead = static_cast<unsigned char>(Utf8[I]);
-    char32_t Ch = 0;
-    std::size_t More = 0;
-    if (Lead < 0x80) {
-      Ch = Lead;
-    } else if ((Lead & 0xE0) == 0xC0) {
-      Ch = Lead & 0x1F;
-      More = 1;
-    } else if ((Lead & 0xF0) == 0xE0) {
-      Ch = Lead & 0x0F;
-      More = 2;
-    } else {
-      throw "Cp: malformed or unsupported UTF-8";
-    }
-    for (std::size_t K = 1; K <= More; ++K) {
-      Ch = (Ch << 6) | (static_cast<unsigned char>(Utf8[I + K]) & 0x3F);
-    }
-    I += More + 1;
-    const int Byte = CodePageByte(Ch);
+  while (I < Text.size()) {
+    const std::int32_t Ch = NextUtf8Char(Text, I);
+    if (Ch < 0) throw "Cp: malformed UTF-8";
+    const int Byte = CodePageByte(static_cast<char32_t>(Ch));
     if (Byte < 0) throw "Cp: character not in the code page";
     Out.Bytes[Out.Length++] = static_cast<char>(static_cast<unsigned char>(Byte));
   }

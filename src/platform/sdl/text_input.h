@@ -75,35 +75,9 @@ inline std::string TextToCodePage(std::string_view Utf8) {
   std::string Out;
   std::size_t I = 0;
   while (I < Utf8.size()) {
-    const auto Lead = static_cast<unsigned char>(Utf8[I]);
-    std::size_t More = 0;
-    char32_t Ch = 0;
-    if (Lead < 0x80) {
-      Ch = Lead;
-    } else if ((Lead & 0xE0) == 0xC0) {
-      Ch = Lead & 0x1F;
-      More = 1;
-    } else if ((Lead & 0xF0) == 0xE0) {
-      Ch = Lead & 0x0F;
-      More = 2;
-    } else if ((Lead & 0xF8) == 0xF0) {
-      Ch = Lead & 0x07;
-      More = 3;
-    } else {
-      ++I;
-      continue;
-    }
-    bool Whole = I + More < Utf8.size();
-    for (std::size_t K = 1; Whole && K <= More; ++K) {
-      const auto Next = static_cast<unsigned char>(Utf8[I + K]);
-      if ((Next & 0xC0) != 0x80) Whole = false;
-      Ch = (Ch << 6) | (Next & 0x3F);
-    }
-    if (!Whole) {
-      ++I;
-      continue;
-    }
-    I += More + 1;
+    const std::int32_t Decoded = NextUtf8Char(Utf8, I);
+    if (Decoded < 0) continue;
+    const auto Ch = static_cast<char32_t>(Decoded);
     // Control characters come as keys, not as text.
     if (Ch < 0x20 || Ch == 0x7F) continue;
     const char32_t Nearest = NearestCodePageChar(Ch);
