@@ -1,0 +1,551 @@
+// The real SDL host on SDL's dummy video driver: real SDL events pushed into its queue come out of
+// the key buffer and the mouse driver as the game reads them, closing the window ends the run, the
+// frame reaches the window surface through the palette, and a poll that finds nothing sleeps in
+// SDL_WaitEvent until an event arrives.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/host.h"
+#include "platform/mousedriver.h"
+
+namespace {
+
+// Each run starts with the input state of a machine just started. The dummy display is
+// 1024 x 768, too small for scale 2: the window opens at 640 x 480.
+int RunOnDummyDisplay(int (*Program)()) {
+  ClearKeyBuffer();
+  ResetMouseDriverState();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  return RunWithSdlHost(Program);
+}
+
+// The host's only window is the first one SDL made since it started.
+SDL_Window* HostWindow() {
+  return SDL_GetWindowFromID(1);
+}
+
+void StartGraphics() {
+  int Driver = 0;
+  int Mode = 0;
+  InitGraph(Driver, Mode, "");
+}
+
+SDL_Event KeyDown(SDL_Keycode Key, SDL_Scancode Scan, Uint16 Mod = KMOD_NONE, Uint8 Repeat = 0) {
+  SDL_Event Event{};
+  Event.type = SDL_KEYDOWN;
+  Event.key.state = SDL_PRESSED;
+  Event.key.repeat = Repeat;
+  Event.key.keysym.sym = Key;
+  Event.key.keysym.scancode = Scan;
+  Event.key.keysym.mod = Mod;
+  return Event;
+}
+
+SDL_Event KeyUp(SDL_Keycode Key, SDL_Scancode Scan) {
+  SDL_Event Event = KeyDown(Key, Scan);
+  Event.type = SDL_KEYUP;
+  Event.key.state = SDL_RELEASED;
+  return Event;
+}
+
+SDL_Event Text(const char* Utf8) {
+  SDL_Event Event{};
+  Event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(Event.text.text, Utf8, sizeof Event.text.text);
+  return Event;
+}
+
+SDL_Event Motion(int X, int Y) {
+  SDL_Event Event{};
+  Event.type = SDL_MOUSEMOTION;
+  Event.motion.x = X;
+  Event.motion.y = Y;
+  return Event;
+}
+
+SDL_Event Button(Uint8 Which, bool Down) {
+  SDL_Event Event{};
+  Event.type = Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  Event.button.button = Which;
+  Event.button.state = Down ? SDL_PRESSED : SDL_RELEASED;
+  Event.button.clicks = 1;
+  return Event;
+}
+
+SDL_Event WindowEvent(Uint8 What) {
+  SDL_Event Event{};
+  Event.type = SDL_WINDOWEVENT;
+  Event.window.event = What;
+  Event.window.windowID = 1;
+  return Event;
+}
+
+void Push(SDL_Event Event) {
+  ASSERT_EQ(SDL_PushEvent(&Event), 1) << SDL_GetError();
+}
+
+// F12 closes every batch of pushed events: the codes read before its 0, 134 are the batch's.
+const SDL_Event EndOfBatch = KeyDown(SDLK_F12, SDL_SCANCODE_F12);
+
+std::vector<int> ReadUntilEndOfBatch() {
+  std::vector<int> Codes;
+  for (;;) {
+    const int Code = static_cast<unsigned char>(ReadKey());
+    if (Code == 0) {
+      const int Scan = static_cast<unsigned char>(ReadKey());
+      if (Scan == ScanCode::F12) return Codes;
+      Codes.push_back(0);
+      Codes.push_back(Scan);
+    } else {
+      Codes.push_back(Code);
+    }
+  }
+}
+
+// Pushes the events and the end of the batch, and returns the key codes they gave.
+std::vector<int> KeysFrom(const std::vector<SDL_Event>& Events) {
+  for (const SDL_Event& Event : Events) Push(Event);
+  Push(EndOfBatch);
+  return ReadUntilEndOfBatch();
+}
+
+struct MouseReading {
+  int Buttons, X, Y;
+};
+
+MouseReading ReadMouse() {
+  std::uint16_t AX = 3, BX = 0, CX = 0, DX = 0;
+  MouseDriverCall(AX, BX, CX, DX);
+  return {BX, CX, DX};
+}
+
+// A pixel of a surface as 0xRRGGBB.
+std::uint32_t SurfaceColour(SDL_Surface* Surface, int X, int Y) {
+  if (SDL_MUSTLOCK(Surface)) SDL_LockSurface(Surface);
+  const auto* At = static_cast<const std::uint8_t*>(Surface->pixels) +
+                   static_cast<std::ptrdiff_t>(Y) * Surface->pitch +
+                   X * Surface->format->BytesPerPixel;
+  // Little-endian, as the machines the tests run on.
+  std::uint32_t Value = 0;
+  std::memcpy(&Value, At, Surface->format->BytesPerPixel);
+  if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+  Uint8 R = 0, G = 0, B = 0;
+  SDL_GetRGB(Value, Surface->format, &R, &G, &B);
+  return static_cast<std::uint32_t>(R << 16 | G << 8 | B);
+}
+
+// ---- Keys -------------------------------------------------------------------------------------
+
+struct KeyCase {
+  const char* Name;
+  std::vector<SDL_Event> Events;
+  std::vector<int> Codes;
+};
+
+const KeyCase* CurrentKeyCase = nullptr;
+std::vector<int> KeyCodesRead;
+
+int TypeCurrentKeyCase() {
+  StartGraphics();
+  KeyCodesRead = KeysFrom(CurrentKeyCase->Events);
+  return 0;
+}
+
+TEST(SdlHost, HostKeysAndTextBecomeDosKeyCodes) {
+  const KeyCase Cases[] = {
+      {"text á", {Text("á")}, {0xA0}},
+      {"text ő, the nearest letter the code page has", {Text("ő")}, {0x94}},
+      {"text €, which the code page lacks", {Text("€")}, {}},
+      {"text of several characters", {Text("Öt")}, {0x99, 't'}},
+      {"Up", {KeyDown(SDLK_UP, SDL_SCANCODE_UP)}, {0, 72}},
+      {"Down", {KeyDown(SDLK_DOWN, SDL_SCANCODE_DOWN)}, {0, 80}},
+      {"Del", {KeyDown(SDLK_DELETE, SDL_SCANCODE_DELETE)}, {0, 83}},
+      {"F10", {KeyDown(SDLK_F10, SDL_SCANCODE_F10)}, {0, 68}},
+      {"F11", {KeyDown(SDLK_F11, SDL_SCANCODE_F11)}, {0, 133}},
+      {"Home", {KeyDown(SDLK_HOME, SDL_SCANCODE_HOME)}, {0, 71}},
+      {"Enter", {KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}, {13}},
+      {"keypad Enter", {KeyDown(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER)}, {13}},
+      {"Esc", {KeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}, {27}},
+      {"Tab", {KeyDown(SDLK_TAB, SDL_SCANCODE_TAB)}, {9}},
+      {"Backspace", {KeyDown(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)}, {8}},
+      // The key of a printable character is left to its text, which follows it.
+      {"a as key and text", {KeyDown(SDLK_a, SDL_SCANCODE_A), Text("a")}, {'a'}},
+      {"Shift+h as key and text", {KeyDown(SDLK_h, SDL_SCANCODE_H, KMOD_LSHIFT), Text("H")}, {'H'}},
+      {"Space as key and text", {KeyDown(SDLK_SPACE, SDL_SCANCODE_SPACE), Text(" ")}, {' '}},
+      // The keypad's 8 is a digit when its text follows (Num Lock on), else the Up arrow.
+      {"keypad 8 with its text", {KeyDown(SDLK_KP_8, SDL_SCANCODE_KP_8), Text("8")}, {'8'}},
+      {"keypad 8 alone", {KeyDown(SDLK_KP_8, SDL_SCANCODE_KP_8)}, {0, 72}},
+      // The host's auto-repeat repeats the key; its release gives nothing.
+      {"Up held, repeated and released",
+       {KeyDown(SDLK_UP, SDL_SCANCODE_UP), KeyDown(SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, 1),
+        KeyUp(SDLK_UP, SDL_SCANCODE_UP)},
+       {0, 72, 0, 72}},
+      {"Shift alone", {KeyDown(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)}, {}},
+  };
+  for (const KeyCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    CurrentKeyCase = &Case;
+    KeyCodesRead = {-1};
+    EXPECT_EQ(RunOnDummyDisplay(TypeCurrentKeyCase), 0);
+    EXPECT_EQ(KeyCodesRead, Case.Codes);
+  }
+}
+
+bool FullScreenAfterFirstToggle = false;
+bool FullScreenAfterSecondToggle = true;
+
+int ToggleFullScreenTwice() {
+  StartGraphics();
+  const SDL_Event AltEnter = KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  KeyCodesRead = KeysFrom({AltEnter});
+  FullScreenAfterFirstToggle = (SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                               SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const std::vector<int> Second = KeysFrom({AltEnter});
+  KeyCodesRead.insert(KeyCodesRead.end(), Second.begin(), Second.end());
+  FullScreenAfterSecondToggle = (SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+  return 0;
+}
+
+TEST(SdlHost, AltEnterTogglesFullScreenAndPostsNoKey) {
+  KeyCodesRead = {-1};
+  EXPECT_EQ(RunOnDummyDisplay(ToggleFullScreenTwice), 0);
+  EXPECT_EQ(KeyCodesRead, std::vector<int>{});
+  EXPECT_TRUE(FullScreenAfterFirstToggle);
+  EXPECT_FALSE(FullScreenAfterSecondToggle);
+}
+
+// ---- Ending the run ---------------------------------------------------------------------------
+
+struct EndCase {
+  const char* Name;
+  bool PushEvent;
+  SDL_Event Event;
+  int Code;
+};
+
+const EndCase* CurrentEndCase = nullptr;
+
+// Waits for a key behind the case's event and, given one, ends with its own code 3.
+int WaitBehindCurrentEndCase() {
+  StartGraphics();
+  if (CurrentEndCase->PushEvent) Push(CurrentEndCase->Event);
+  Push(KeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+  ReadKey();
+  return 3;
+}
+
+TEST(SdlHost, QuitAndAClosedWindowEndTheRunWithCodeZero) {
+  SDL_Event Quit{};
+  Quit.type = SDL_QUIT;
+  const EndCase Cases[] = {
+      {"SDL_QUIT", true, Quit, 0},
+      {"window closed", true, WindowEvent(SDL_WINDOWEVENT_CLOSE), 0},
+      {"neither", false, {}, 3},
+  };
+  for (const EndCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    CurrentEndCase = &Case;
+    EXPECT_EQ(RunOnDummyDisplay(WaitBehindCurrentEndCase), Case.Code);
+    // The host is gone with its window, and SDL with it.
+    EXPECT_FALSE(HasHost());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  }
+}
+
+// ---- The mouse --------------------------------------------------------------------------------
+
+int WindowWidth = 0;
+int WindowHeight = 0;
+std::vector<MouseReading> MouseReadings;
+
+int MoveAndClick() {
+  StartGraphics();
+  std::uint16_t AX = 0, BX = 0, CX = 0, DX = 0;
+  MouseDriverCall(AX, BX, CX, DX);
+  SDL_GetWindowSize(HostWindow(), &WindowWidth, &WindowHeight);
+  // Scale 1: window pixels are game pixels.
+  Push(Motion(100, 50));
+  MouseReadings.push_back(ReadMouse());
+  Push(Button(SDL_BUTTON_LEFT, true));
+  MouseReadings.push_back(ReadMouse());
+  Push(Button(SDL_BUTTON_RIGHT, true));
+  MouseReadings.push_back(ReadMouse());
+  Push(Button(SDL_BUTTON_MIDDLE, true));
+  Push(Button(SDL_BUTTON_LEFT, false));
+  MouseReadings.push_back(ReadMouse());  // the middle press: the pump stops there
+  MouseReadings.push_back(ReadMouse());  // and takes the left release next
+  Push(Button(SDL_BUTTON_RIGHT, false));
+  Push(Button(SDL_BUTTON_MIDDLE, false));
+  MouseReadings.push_back(ReadMouse());
+  MouseReadings.push_back(ReadMouse());
+  // A quick click with a move in between, all in one batch: the press is read where the pointer
+  // was, the move and the release at the next read.
+  Push(Button(SDL_BUTTON_LEFT, true));
+  Push(Motion(639, 479));
+  Push(Button(SDL_BUTTON_LEFT, false));
+  MouseReadings.push_back(ReadMouse());
+  MouseReadings.push_back(ReadMouse());
+  // A window of 1400 x 1000 holds the picture at scale 2, 60 pixels in from the left and 20
+  // from the top.
+  SDL_SetWindowSize(HostWindow(), 1400, 1000);
+  Push(Motion(561, 270));
+  MouseReadings.push_back(ReadMouse());
+  Push(Motion(60, 21));
+  MouseReadings.push_back(ReadMouse());
+  // The black border counts as the picture's nearest edge.
+  Push(Motion(1399, 999));
+  MouseReadings.push_back(ReadMouse());
+  Push(Motion(5, 500));
+  MouseReadings.push_back(ReadMouse());
+  return 0;
+}
+
+TEST(SdlHost, PointerAndButtonsReachTheMouseDriverInGameCoordinates) {
+  MouseReadings.clear();
+  EXPECT_EQ(RunOnDummyDisplay(MoveAndClick), 0);
+  EXPECT_EQ(WindowWidth, 640);
+  EXPECT_EQ(WindowHeight, 480);
+  const MouseReading Expected[] = {
+      {0, 100, 50}, {1, 100, 50},  {3, 100, 50}, {7, 100, 50},  {6, 100, 50},
+      {4, 100, 50}, {0, 100, 50},  {1, 100, 50}, {0, 639, 479}, {0, 250, 125},
+      {0, 0, 0},    {0, 639, 479}, {0, 0, 240},
+  };
+  ASSERT_EQ(MouseReadings.size(), std::size(Expected));
+  for (std::size_t I = 0; I < std::size(Expected); ++I) {
+    SCOPED_TRACE(testing::Message() << "reading " << I);
+    EXPECT_EQ(MouseReadings[I].Buttons, Expected[I].Buttons);
+    EXPECT_EQ(MouseReadings[I].X, Expected[I].X);
+    EXPECT_EQ(MouseReadings[I].Y, Expected[I].Y);
+  }
+}
+
+// The host's cursor is the game's pointer, shown or hidden as the driver's counter stands when
+// the host next presents or waits, whatever hides and shows came in between.
+std::vector<int> CursorStates;
+
+int ShowAndHideThePointer() {
+  StartGraphics();
+  std::uint16_t AX = 0, BX = 0, CX = 0, DX = 0;
+  MouseDriverCall(AX, BX, CX, DX);
+  KeysFrom({});
+  CursorStates.push_back(SDL_ShowCursor(SDL_QUERY));
+  AX = 1;
+  MouseDriverCall(AX, BX, CX, DX);
+  KeysFrom({});
+  CursorStates.push_back(SDL_ShowCursor(SDL_QUERY));
+  for (const std::uint16_t Function : {2, 1, 2, 2, 1}) {
+    AX = Function;
+    MouseDriverCall(AX, BX, CX, DX);
+  }
+  KeysFrom({});
+  CursorStates.push_back(SDL_ShowCursor(SDL_QUERY));
+  AX = 1;
+  MouseDriverCall(AX, BX, CX, DX);
+  KeysFrom({});
+  CursorStates.push_back(SDL_ShowCursor(SDL_QUERY));
+  return 0;
+}
+
+TEST(SdlHost, HostCursorFollowsTheDriverCounter) {
+  CursorStates.clear();
+  EXPECT_EQ(RunOnDummyDisplay(ShowAndHideThePointer), 0);
+  EXPECT_EQ(CursorStates, (std::vector<int>{SDL_DISABLE, SDL_ENABLE, SDL_DISABLE, SDL_ENABLE}));
+}
+
+// ---- The picture ------------------------------------------------------------------------------
+
+// With SDL_VIDEO_DUMMY_SAVE_FRAMES set, the dummy driver writes every frame the host sends to the
+// display into the working directory as a BMP file, so the test looks at what was really sent.
+// The run works in a fresh directory of its own.
+class SentFrames {
+ public:
+  SentFrames() {
+    std::string Name = (std::filesystem::temp_directory_path() / "vordelimus-frames-XXXXXX");
+    if (mkdtemp(Name.data()) == nullptr) {
+      ADD_FAILURE() << "no directory for the frames";
+      return;
+    }
+    Dir = Name;
+    Before = std::filesystem::current_path();
+    std::filesystem::current_path(Dir);
+    setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+  }
+  ~SentFrames() {
+    unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+    if (Dir.empty()) return;
+    std::filesystem::current_path(Before);
+    std::filesystem::remove_all(Dir);
+  }
+  SentFrames(const SentFrames&) = delete;
+  SentFrames& operator=(const SentFrames&) = delete;
+
+ private:
+  std::filesystem::path Dir;
+  std::filesystem::path Before;
+};
+
+// The frames sent so far, oldest first: the driver numbers them with eight digits.
+std::vector<std::string> FramesSent() {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(".")) {
+    Names.push_back(Entry.path().filename().string());
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+struct Probe {
+  int X, Y;
+  std::uint32_t Colour;
+};
+
+std::size_t FramesLookedAt = 0;
+
+// The frames sent since the last look must number NewFrames; the last of them, Width x Height,
+// shows each probe's colour.
+void ExpectSent(const char* Stage, std::size_t NewFrames, int Width, int Height,
+                std::initializer_list<Probe> Probes) {
+  SCOPED_TRACE(Stage);
+  const std::vector<std::string> Names = FramesSent();
+  EXPECT_EQ(Names.size() - FramesLookedAt, NewFrames);
+  FramesLookedAt = Names.size();
+  if (Names.empty() || NewFrames == 0) return;
+  SDL_Surface* Frame = SDL_LoadBMP(Names.back().c_str());
+  if (Frame == nullptr) {
+    ADD_FAILURE() << Names.back() << ": " << SDL_GetError();
+    return;
+  }
+  EXPECT_EQ(Frame->w, Width);
+  EXPECT_EQ(Frame->h, Height);
+  for (const Probe& P : Probes) {
+    SCOPED_TRACE(testing::Message() << "(" << P.X << ", " << P.Y << ")");
+    EXPECT_EQ(SurfaceColour(Frame, P.X, P.Y), P.Colour);
+  }
+  SDL_FreeSurface(Frame);
+}
+
+bool ShownBeforeGraphics = true;
+bool ReachedTheEnd = false;
+
+int DrawAndLook() {
+  EXPECT_STREQ(SDL_GetWindowTitle(HostWindow()), "VORDELIMUS");
+  ShownBeforeGraphics = (SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_SHOWN) != 0;
+  StartGraphics();
+  SetBkColor(1);
+  SetFillStyle(SolidFill, 4);
+  Bar(10, 10, 19, 19);
+  PutPixel(639, 479, 14);
+  // The first frame goes out with the poll that takes the window's first events.
+  Push(EndOfBatch);
+  while (!KeyPressed()) {
+  }
+  ReadUntilEndOfBatch();
+  EXPECT_NE(SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_SHOWN, 0u);
+  ExpectSent("first frame", 1, 640, 480,
+             {{0, 0, 0x0000AA},
+              {9, 9, 0x0000AA},
+              {10, 10, 0xAA0000},
+              {19, 19, 0xAA0000},
+              {20, 19, 0x0000AA},
+              {639, 479, 0xFFFF55},
+              {638, 479, 0x0000AA}});
+  // Neither a wait with nothing drawn nor a moving pointer sends a frame.
+  KeysFrom({Motion(200, 100), Motion(201, 101)});
+  ExpectSent("nothing drawn", 0, 640, 480, {});
+  // A changed rectangle goes out before the program waits for a key.
+  SetFillStyle(SolidFill, 2);
+  Bar(300, 200, 301, 200);
+  KeysFrom({});
+  ExpectSent("changed rectangle", 1, 640, 480,
+             {{299, 200, 0x0000AA},
+              {300, 200, 0x00AA00},
+              {301, 200, 0x00AA00},
+              {302, 200, 0x0000AA},
+              {300, 201, 0x0000AA},
+              {10, 10, 0xAA0000}});
+  // A new background recolours every pixel of value 0 and nothing else.
+  SetBkColor(3);
+  KeysFrom({});
+  ExpectSent("new background", 1, 640, 480,
+             {{0, 0, 0x00AAAA}, {10, 10, 0xAA0000}, {300, 200, 0x00AA00}, {639, 479, 0xFFFF55}});
+  // At 1400 x 1000 the picture is doubled, 60 pixels in from the left and 20 from the top, black
+  // around it.
+  SDL_SetWindowSize(HostWindow(), 1400, 1000);
+  KeysFrom({});
+  ExpectSent("doubled in a larger window", 1, 1400, 1000,
+             {{0, 0, 0x000000},
+              {59, 500, 0x000000},
+              {700, 19, 0x000000},
+              {60, 20, 0x00AAAA},
+              {79, 39, 0x00AAAA},
+              {80, 40, 0xAA0000},
+              {99, 59, 0xAA0000},
+              {100, 60, 0x00AAAA},
+              {660, 420, 0x00AA00},
+              {663, 421, 0x00AA00},
+              {664, 421, 0x00AAAA},
+              {1338, 978, 0xFFFF55},
+              {1339, 979, 0xFFFF55},
+              {1340, 979, 0x000000},
+              {1339, 980, 0x000000},
+              {1399, 999, 0x000000}});
+  ReachedTheEnd = true;
+  return 0;
+}
+
+TEST(SdlHost, FramesSentShowTheFramebufferThroughThePalette) {
+  const SentFrames Frames;
+  FramesLookedAt = 0;
+  ReachedTheEnd = false;
+  EXPECT_EQ(RunOnDummyDisplay(DrawAndLook), 0);
+  EXPECT_FALSE(ShownBeforeGraphics);
+  EXPECT_TRUE(ReachedTheEnd);
+}
+
+// ---- Waiting ----------------------------------------------------------------------------------
+
+int PollsBeforeTheKey = 0;
+int KeyAfterTheWait = 0;
+
+int PollUntilTyped() {
+  StartGraphics();
+  // The one other thread: it types Esc a tenth of a second on, while the program polls.
+  std::thread Typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_Event Esc = KeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    SDL_PushEvent(&Esc);
+  });
+  while (!KeyPressed()) ++PollsBeforeTheKey;
+  KeyAfterTheWait = static_cast<unsigned char>(ReadKey());
+  Typist.join();
+  return 0;
+}
+
+TEST(SdlHost, PollingWithNothingArrivingSleepsUntilAnEventIsPushed) {
+  PollsBeforeTheKey = 0;
+  KeyAfterTheWait = 0;
+  EXPECT_EQ(RunOnDummyDisplay(PollUntilTyped), 0);
+  EXPECT_EQ(KeyAfterTheWait, 27);
+  // A poll loop that spun through the tenth of a second would count thousands of polls; one that
+  // blocks after its few idle polls wakes with the key.
+  EXPECT_LT(PollsBeforeTheKey, 10);
+}
+
+}  // namespace
