@@ -15,8 +15,8 @@ done
 line="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   runner=()
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-  runner=(sudo)
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  runner=(sudo)  # asks for the password at a terminal
 else
   echo "Vordelimus needs these Debian packages: ${missing[*]}" >&2
   echo "Install them as root with:  apt-get update && $line" >&2
