@@ -23,7 +23,7 @@ else
   exit 1
 fi
 echo "Installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-"${runner[@]}" apt-get update -qq
+# sudo drops the environment, so the front end is passed on the command line.
+"${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 # shellcheck disable=SC2086
-"${runner[@]}" $line -qq
+"${runner[@]}" env DEBIAN_FRONTEND=noninteractive $line -qq
