@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
@@ -34,6 +35,13 @@ int RunOnDummyDisplay(int (*Program)()) {
   ResetMouseDriverState();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   return RunWithSdlHost(Program);
+}
+
+int RunOnDummyDisplay(int (*Program)(), PointerMode Mode) {
+  ClearKeyBuffer();
+  ResetMouseDriverState();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  return RunWithSdlHost(Program, Mode);
 }
 
 // The host's only window is the first one SDL made since it started.
@@ -517,6 +525,138 @@ TEST(SdlHost, FramesSentShowTheFramebufferThroughThePalette) {
   EXPECT_EQ(RunOnDummyDisplay(DrawAndLook), 0);
   EXPECT_FALSE(ShownBeforeGraphics);
   EXPECT_TRUE(ReachedTheEnd);
+}
+
+// ---- The pointer drawn over the picture --------------------------------------------------------
+
+void CallMouseDriver(std::uint16_t Function, int X = 0, int Y = 0) {
+  std::uint16_t AX = Function, BX = 0;
+  auto CX = static_cast<std::uint16_t>(X);
+  auto DX = static_cast<std::uint16_t>(Y);
+  MouseDriverCall(AX, BX, CX, DX);
+}
+
+// A blue screen with a red bar over (90, 40)-(130, 80), and the pointer shown at the centre.
+void DrawScreenWithPointer() {
+  StartGraphics();
+  SetBkColor(1);
+  SetFillStyle(SolidFill, 4);
+  Bar(90, 40, 130, 80);
+  CallMouseDriver(0);
+  CallMouseDriver(1);
+  // The first frame goes out with the poll that takes the window's first events.
+  Push(EndOfBatch);
+  while (!KeyPressed()) {
+  }
+  ReadUntilEndOfBatch();
+}
+
+// No pixel of the arrow's place (100, 50)-(110, 68) has left the red of the bar.
+bool FramebufferUnderArrowIsRed() {
+  for (int Y = 50; Y <= 68; ++Y) {
+    for (int X = 100; X <= 110; ++X) {
+      if (GetPixel(X, Y) != 4 || FramePixels()[static_cast<std::size_t>(Y * ScreenWidth + X)] != 4)
+        return false;
+    }
+  }
+  return true;
+}
+
+bool FramebufferKeptClean = false;
+std::vector<int> CursorStatesDrawn;
+
+int DrawThePointerAndLook() {
+  DrawScreenWithPointer();
+  CursorStatesDrawn.push_back(SDL_ShowCursor(SDL_QUERY));
+  ExpectSent(
+      "first frame", 1, 640, 480,
+      {{320, 240, 0x000000}, {321, 242, 0xFFFFFF}, {323, 242, 0x0000AA}, {95, 45, 0xAA0000}});
+  // MouseMoveTo onto the bar: one small frame with the arrow there and the centre clean again.
+  CallMouseDriver(4, 100, 50);
+  KeysFrom({});
+  ExpectSent("moved by the game", 1, 640, 480,
+             {{100, 50, 0x000000},
+              {101, 52, 0xFFFFFF},
+              {102, 52, 0x000000},
+              {103, 52, 0xAA0000},
+              {110, 60, 0x000000},
+              {320, 240, 0x0000AA},
+              {321, 242, 0x0000AA}});
+  FramebufferKeptClean = FramebufferUnderArrowIsRed();
+  // The player's motion: the same again, with the bar restored under the old place.
+  KeysFrom({Motion(200, 100)});
+  ExpectSent("moved by the player", 1, 640, 480,
+             {{200, 100, 0x000000},
+              {201, 102, 0xFFFFFF},
+              {100, 50, 0xAA0000},
+              {101, 52, 0xAA0000},
+              {110, 60, 0xAA0000}});
+  // The same place and no drawing: nothing to send.
+  KeysFrom({Motion(200, 100)});
+  ExpectSent("not moved", 0, 640, 480, {});
+  // Hidden, the arrow leaves the picture as it was.
+  CallMouseDriver(2);
+  KeysFrom({});
+  CursorStatesDrawn.push_back(SDL_ShowCursor(SDL_QUERY));
+  ExpectSent("hidden", 1, 640, 480, {{200, 100, 0x0000AA}, {201, 102, 0x0000AA}});
+  // A hidden pointer moves without a frame, and shows where it went.
+  KeysFrom({Motion(300, 200)});
+  ExpectSent("moved while hidden", 0, 640, 480, {});
+  CallMouseDriver(1);
+  KeysFrom({});
+  CursorStatesDrawn.push_back(SDL_ShowCursor(SDL_QUERY));
+  ExpectSent("shown again", 1, 640, 480, {{300, 200, 0x000000}, {301, 202, 0xFFFFFF}});
+  ReachedTheEnd = true;
+  return 0;
+}
+
+TEST(SdlHost, WhereTheCursorCannotBeWarpedTheArrowIsDrawnOverThePicture) {
+  const SentFrames Frames;
+  FramesLookedAt = 0;
+  ReachedTheEnd = false;
+  FramebufferKeptClean = false;
+  CursorStatesDrawn.clear();
+  EXPECT_EQ(RunOnDummyDisplay(DrawThePointerAndLook, PointerMode::DrawnArrow), 0);
+  EXPECT_TRUE(ReachedTheEnd);
+  EXPECT_TRUE(FramebufferKeptClean);
+  // The host's own cursor stays hidden over the window throughout.
+  EXPECT_EQ(CursorStatesDrawn, (std::vector<int>{SDL_DISABLE, SDL_DISABLE, SDL_DISABLE}));
+}
+
+int ShowThePointerAndLook() {
+  DrawScreenWithPointer();
+  ExpectSent("first frame", 1, 640, 480,
+             {{320, 240, 0x0000AA}, {321, 242, 0x0000AA}, {95, 45, 0xAA0000}});
+  CallMouseDriver(4, 100, 50);
+  KeysFrom({Motion(200, 100), Motion(201, 101)});
+  ExpectSent("moved", 0, 640, 480, {});
+  ReachedTheEnd = true;
+  return 0;
+}
+
+TEST(SdlHost, WithTheHostCursorNothingIsDrawnAndMotionSendsNoFrame) {
+  const SentFrames Frames;
+  FramesLookedAt = 0;
+  ReachedTheEnd = false;
+  EXPECT_EQ(RunOnDummyDisplay(ShowThePointerAndLook, PointerMode::HostCursor), 0);
+  EXPECT_TRUE(ReachedTheEnd);
+}
+
+TEST(SdlHost, ArrowIsDrawnOnlyWhereTheVideoDriverCannotWarpTheCursor) {
+  struct Case {
+    const char* Driver;
+    bool WaylandSession;
+    PointerMode Mode;
+  };
+  const Case Cases[] = {
+      {"wayland", true, PointerMode::DrawnArrow}, {"x11", true, PointerMode::DrawnArrow},
+      {"x11", false, PointerMode::HostCursor},    {"windows", false, PointerMode::HostCursor},
+      {"dummy", false, PointerMode::HostCursor},  {"kmsdrm", true, PointerMode::HostCursor},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Driver << (C.WaylandSession ? " in Wayland" : ""));
+    EXPECT_EQ(PointerModeFor(C.Driver, C.WaylandSession), C.Mode);
+  }
 }
 
 // ---- Waiting ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The real host: one SDL2 window whose surface shows the 640 x 480 picture scaled by a whole
-// number, the host's own cursor standing in for the mouse driver's pointer, and the keyboard and
-// mouse fed into the key buffer and the driver. No GPU and no renderer: the window surface only.
+// number, the host's own cursor (or, where it cannot be warped, our arrow drawn over the picture)
+// standing in for the mouse driver's pointer, and the keyboard and mouse fed into the key buffer
+// and the driver. No GPU and no renderer: the window surface only.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,33 +26,6 @@
 #include "platform/sdl/text_input.h"
 
 namespace {
-
-// The arrow: 'X' black outline, '.' white inside, blank clear. Its tip, the hot spot, is (0, 0).
-// clang-format off
-constexpr const char* ArrowRows[] = {
-    "X",
-    "XX",
-    "X.X",
-    "X..X",
-    "X...X",
-    "X....X",
-    "X.....X",
-    "X......X",
-    "X.......X",
-    "X........X",
-    "X.....XXXXX",
-    "X..X..X",
-    "X.X X..X",
-    "XX  X..X",
-    "X    X..X",
-    "     X..X",
-    "      X..X",
-    "      X..X",
-    "       XX",
-};
-// clang-format on
-constexpr int ArrowWidth = 11;
-constexpr int ArrowHeight = static_cast<int>(sizeof ArrowRows / sizeof ArrowRows[0]);
 
 // Keys without a character, as the PC's scan codes.
 struct ExtendedKey {
@@ -105,6 +80,7 @@ void NoteFirstFrameForBenchmark() {
 
 class SdlHost final : public Host {
  public:
+  explicit SdlHost(PointerMode Mode) : Pointer(Mode) {}
   bool Open();
   void Close();
 
@@ -126,7 +102,11 @@ class SdlHost final : public Host {
   void TakeSurface();
   void RedrawAll();
   void FramePresented();
+  // Shows the pointer as the mouse driver has it now: the host's cursor shown or hidden, or the
+  // drawn arrow brought to the pointer's place and sent out.
   void SyncCursor();
+  // Brings the drawn arrow on the surface to the pointer, adding what it touched to Updated.
+  void DrawArrow();
   void MakeArrow(int Scale);
   void ToggleFullScreen();
 
@@ -140,8 +120,11 @@ class SdlHost final : public Host {
   std::vector<SDL_Rect> Updated;
   bool RedrawPending = false;
   bool WindowShown = false;
+  const PointerMode Pointer;
+  SDL_Surface* ArrowImage = nullptr;
   SDL_Cursor* Arrow = nullptr;
   int ArrowScale = 0;
+  DrawnArrow Drawn;
   int CursorShown = -1;
   int Buttons = 0;
   bool FirstFramePresented = false;
@@ -158,12 +141,16 @@ bool SdlHost::Open() {
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (Window == nullptr) return false;
   SDL_StartTextInput();
+  // The arrow drawn over the picture stands in for the host's cursor, which stays hidden.
+  if (Pointer == PointerMode::DrawnArrow) SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
 
 void SdlHost::Close() {
   if (Arrow != nullptr) SDL_FreeCursor(Arrow);
   Arrow = nullptr;
+  if (ArrowImage != nullptr) SDL_FreeSurface(ArrowImage);
+  ArrowImage = nullptr;
   if (Window != nullptr) SDL_DestroyWindow(Window);
   Window = nullptr;
   Surface = nullptr;
@@ -214,6 +201,12 @@ void SdlHost::RedrawAll() {
   if (Surface == nullptr) return;
   RefreshDisplayTable(Table, Surface);
   DrawWholeFrame(Surface, Table, Layout);
+  if (Pointer == PointerMode::DrawnArrow) {
+    // The whole picture covered the arrow wherever it was; it goes out with the picture.
+    Drawn = {};
+    Updated.clear();
+    DrawArrow();
+  }
   SDL_UpdateWindowSurface(Window);
   // The whole picture is out, so what was drawn before it needs no present of its own.
   TakeChangedRects();
@@ -237,6 +230,7 @@ void SdlHost::Present() {
     RedrawAll();
   } else {
     DrawFrameRects(Surface, Table, Layout, Rects, Updated);
+    if (Pointer == PointerMode::DrawnArrow) DrawArrow();
     if (!Updated.empty()) {
       SDL_UpdateWindowSurfaceRects(Window, Updated.data(), static_cast<int>(Updated.size()));
       FramePresented();
@@ -246,6 +240,23 @@ void SdlHost::Present() {
 }
 
 void SdlHost::SyncCursor() {
+  if (Pointer == PointerMode::DrawnArrow) {
+    // Pointer motion changes no pixel of the framebuffer, so nothing else would send the arrow's
+    // two small rectangles out.
+    if (!WindowShown) return;
+    TakeSurface();
+    if (Surface == nullptr) return;
+    if (RedrawPending) {
+      RedrawAll();  // which draws the arrow with the picture
+      return;
+    }
+    Updated.clear();
+    DrawArrow();
+    if (!Updated.empty()) {
+      SDL_UpdateWindowSurfaceRects(Window, Updated.data(), static_cast<int>(Updated.size()));
+    }
+    return;
+  }
   // The arrow follows the scale; made only after a frame is out, it never delays one.
   MakeArrow(Layout.Scale);
   const int Shown = MouseDriver().Visible() ? 1 : 0;
@@ -254,32 +265,35 @@ void SdlHost::SyncCursor() {
   SDL_ShowCursor(Shown != 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlHost::DrawArrow() {
+  MakeArrow(Layout.Scale);
+  const MouseDriverState& Mouse = MouseDriver();
+  PresentArrow(Surface, Table, Layout, ArrowImage, Mouse.Visible(), Mouse.X, Mouse.Y, Drawn,
+               Updated);
+}
+
 void SdlHost::MakeArrow(int Scale) {
-  if (Scale == ArrowScale && Arrow != nullptr) return;
-  SDL_Surface* Image = SDL_CreateRGBSurfaceWithFormat(0, ArrowWidth * Scale, ArrowHeight * Scale,
-                                                      32, SDL_PIXELFORMAT_ARGB8888);
+  if (Scale == ArrowScale && ArrowImage != nullptr) return;
+  SDL_Surface* Image = MakeArrowImage(Scale);
   if (Image == nullptr) return;
-  for (int Y = 0; Y < Image->h; ++Y) {
-    auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Image->pixels) +
-                                                 static_cast<std::ptrdiff_t>(Y) * Image->pitch);
-    const char* Pattern = ArrowRows[Y / Scale];
-    const int Length = static_cast<int>(std::char_traits<char>::length(Pattern));
-    for (int X = 0; X < Image->w; ++X) {
-      const char Dot = X / Scale < Length ? Pattern[X / Scale] : ' ';
-      Row[X] = Dot == 'X' ? 0xFF000000u : Dot == '.' ? 0xFFFFFFFFu : 0x00000000u;
+  if (Pointer == PointerMode::HostCursor) {
+    SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0);
+    if (Made == nullptr) {
+      SDL_FreeSurface(Image);
+      return;
     }
+    SDL_SetCursor(Made);
+    if (Arrow != nullptr) SDL_FreeCursor(Arrow);
+    Arrow = Made;
   }
-  SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0);
-  SDL_FreeSurface(Image);
-  if (Made == nullptr) return;
-  SDL_SetCursor(Made);
-  if (Arrow != nullptr) SDL_FreeCursor(Arrow);
-  Arrow = Made;
+  if (ArrowImage != nullptr) SDL_FreeSurface(ArrowImage);
+  ArrowImage = Image;
   ArrowScale = Scale;
 }
 
 void SdlHost::WarpPointer(int X, int Y) {
-  if (Window == nullptr) return;
+  // The drawn arrow goes to the mouse driver's new place when the host next pumps or presents.
+  if (Window == nullptr || Pointer == PointerMode::DrawnArrow) return;
   // The real pointer is the user's while another window has the focus.
   if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
   TakeSurface();
@@ -425,11 +439,11 @@ void SdlHost::Pump(bool Wait) {
   }
   // A burst of resize and expose events costs one redraw.
   if (RedrawPending) RedrawAll();
+  // The drawn arrow follows motion and MouseMoveTo at once; the host's cursor needs no frame.
+  if (Pointer == PointerMode::DrawnArrow) SyncCursor();
 }
 
-}  // namespace
-
-int RunWithSdlHost(int (*Program)()) {
+int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
   // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
   // 100 MB and 30 threads for a picture the processor scales in a millisecond.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -438,7 +452,10 @@ int RunWithSdlHost(int (*Program)()) {
     std::fprintf(stderr, "vordelimus: cannot open the display: %s\n", SDL_GetError());
     return 1;
   }
-  SdlHost TheHost;
+  // Decided once, from the video driver SDL opened: see PointerModeFor.
+  const char* WaylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+  const bool WaylandSession = WaylandDisplay != nullptr && *WaylandDisplay != '\0';
+  SdlHost TheHost(Mode ? *Mode : PointerModeFor(SDL_GetCurrentVideoDriver(), WaylandSession));
   if (!TheHost.Open()) {
     std::fprintf(stderr, "vordelimus: cannot open the window: %s\n", SDL_GetError());
     SDL_Quit();
@@ -455,4 +472,25 @@ int RunWithSdlHost(int (*Program)()) {
   TheHost.Close();
   SDL_Quit();
   return Code;
+}
+
+}  // namespace
+
+PointerMode PointerModeFor(const char* VideoDriver, bool WaylandSession) {
+  // A Wayland compositor lets no client move a visible pointer: SDL's "wayland" driver cannot
+  // warp, and X11 clients under XWayland (WAYLAND_DISPLAY set) get their warps ignored. There the
+  // keyboard steering would move the game's pointer away from the cursor the player sees, so the
+  // arrow is drawn at the game's pointer instead. Elsewhere the host's cursor is warped and
+  // pointer motion costs no frame.
+  const std::string Driver = VideoDriver != nullptr ? VideoDriver : "";
+  if (Driver == "wayland" || (Driver == "x11" && WaylandSession)) return PointerMode::DrawnArrow;
+  return PointerMode::HostCursor;
+}
+
+int RunWithSdlHost(int (*Program)()) {
+  return RunWithSdlHostIn(Program, std::nullopt);
+}
+
+int RunWithSdlHost(int (*Program)(), PointerMode Mode) {
+  return RunWithSdlHostIn(Program, Mode);
 }

@@ -1,8 +1,26 @@
 // The real host: an SDL2 window showing the framebuffer scaled by a whole number, the host's own
-// cursor as the game's pointer, and the keyboard and mouse fed into the platform. No SDL header
+// cursor (or our arrow drawn over the picture) as the game's pointer, and the keyboard and mouse
+// fed into the platform. No SDL header
 // here, so that main.cpp stays free of it.
 #pragma once
 
 // Opens SDL and the window, installs the host, runs Program until it returns or ends the program
 // (ProgramExit, a closed window), closes SDL and returns the exit code.
 int RunWithSdlHost(int (*Program)());
+
+// How the host shows the mouse driver's pointer.
+enum class PointerMode {
+  // The host's cursor, made from our arrow and warped by MouseMoveTo: motion costs no frame.
+  HostCursor,
+  // The host's cursor hidden and our arrow drawn over the presented picture, for where the host
+  // cannot warp its cursor: motion costs a present of the arrow's old and new places.
+  DrawnArrow,
+};
+
+// The mode for SDL's video driver by that name; WaylandSession tells that a Wayland compositor
+// runs the desktop (WAYLAND_DISPLAY is set).
+PointerMode PointerModeFor(const char* VideoDriver, bool WaylandSession);
+
+// As RunWithSdlHost, with the pointer shown as Mode says whatever the video driver: how the tests
+// run either mode on SDL's dummy driver.
+int RunWithSdlHost(int (*Program)(), PointerMode Mode);

@@ -1,14 +1,68 @@
-// Presenting the framebuffer into an SDL surface: the palette in the surface's format, and changed
-// rectangles scaled into it by the shared scaling code.
+// Presenting the framebuffer into an SDL surface: the palette in the surface's format, changed
+// rectangles scaled into it by the shared scaling code, and the pointer's arrow.
 #include "platform/sdl/sdl_present.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 
 namespace {
+
+// The arrow: 'X' black outline, '.' white inside, blank clear. Its tip, the hot spot, is (0, 0).
+// clang-format off
+constexpr const char* ArrowRows[] = {
+    "X",
+    "XX",
+    "X.X",
+    "X..X",
+    "X...X",
+    "X....X",
+    "X.....X",
+    "X......X",
+    "X.......X",
+    "X........X",
+    "X.....XXXXX",
+    "X..X..X",
+    "X.X X..X",
+    "XX  X..X",
+    "X    X..X",
+    "     X..X",
+    "      X..X",
+    "      X..X",
+    "       XX",
+};
+// clang-format on
+constexpr int ArrowWidth = 11;
+constexpr int ArrowHeight = static_cast<int>(sizeof ArrowRows / sizeof ArrowRows[0]);
 
 PixelTarget TargetOf(SDL_Surface* Surface) {
   return {static_cast<std::uint8_t*>(Surface->pixels), Surface->pitch, Surface->w, Surface->h,
           Surface->format->BytesPerPixel};
+}
+
+// The part of Rect that lies on the surface; empty (zero width) when none does.
+SDL_Rect OnSurface(const SDL_Surface* Surface, const SDL_Rect& Rect) {
+  const SDL_Rect Whole{0, 0, Surface->w, Surface->h};
+  SDL_Rect Cut{0, 0, 0, 0};
+  if (SDL_IntersectRect(&Whole, &Rect, &Cut) == SDL_FALSE) return {0, 0, 0, 0};
+  return Cut;
+}
+
+// Puts back the picture under Rect: the game pixels whose blocks it covers, and the black border
+// where it reaches past the picture.
+void RestorePicture(SDL_Surface* Surface, const DisplayTable& Table, const PictureLayout& Layout,
+                    const SDL_Rect& Rect) {
+  const SDL_Rect Cut = OnSurface(Surface, Rect);
+  if (Cut.w <= 0) return;
+  SDL_FillRect(Surface, &Cut, SDL_MapRGB(Surface->format, 0, 0, 0));
+  // The arrow never starts left of or above the picture, so the divisions see no negative number.
+  const int S = Layout.Scale;
+  const PixelRect Pixels{(Cut.x - Layout.OffsetX) / S, (Cut.y - Layout.OffsetY) / S,
+                         (Cut.x + Cut.w - 1 - Layout.OffsetX) / S,
+                         (Cut.y + Cut.h - 1 - Layout.OffsetY) / S};
+  if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
+  ScaleFrameRect(FramePixels().data(), Table.Values, Layout, Pixels, TargetOf(Surface));
+  if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
 }
 
 }  // namespace
@@ -63,4 +117,52 @@ void DrawWholeFrame(SDL_Surface* Surface, const DisplayTable& Table, const Pictu
   ScaleFrameRect(FramePixels().data(), Table.Values, Layout,
                  {0, 0, ScreenWidth - 1, ScreenHeight - 1}, TargetOf(Surface));
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+}
+
+SDL_Surface* MakeArrowImage(int Scale) {
+  SDL_Surface* Image = SDL_CreateRGBSurfaceWithFormat(0, ArrowWidth * Scale, ArrowHeight * Scale,
+                                                      32, SDL_PIXELFORMAT_ARGB8888);
+  if (Image == nullptr) return nullptr;
+  for (int Y = 0; Y < Image->h; ++Y) {
+    auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Image->pixels) +
+                                                 static_cast<std::ptrdiff_t>(Y) * Image->pitch);
+    const char* Pattern = ArrowRows[Y / Scale];
+    const int Length = static_cast<int>(std::char_traits<char>::length(Pattern));
+    for (int X = 0; X < Image->w; ++X) {
+      const char Dot = X / Scale < Length ? Pattern[X / Scale] : ' ';
+      Row[X] = Dot == 'X' ? 0xFF000000u : Dot == '.' ? 0xFFFFFFFFu : 0x00000000u;
+    }
+  }
+  SDL_SetSurfaceBlendMode(Image, SDL_BLENDMODE_BLEND);
+  return Image;
+}
+
+void PresentArrow(SDL_Surface* Surface, const DisplayTable& Table, const PictureLayout& Layout,
+                  SDL_Surface* Arrow, bool Shown, int X, int Y, DrawnArrow& Drawn,
+                  std::vector<SDL_Rect>& Updated) {
+  if (Arrow == nullptr) Shown = false;
+  const SDL_Rect Wanted = Shown ? SDL_Rect{Layout.OffsetX + X * Layout.Scale,
+                                           Layout.OffsetY + Y * Layout.Scale, Arrow->w, Arrow->h}
+                                : SDL_Rect{0, 0, 0, 0};
+  const bool Moved = Shown != Drawn.Shown || (Shown && SDL_RectEquals(&Wanted, &Drawn.Rect) == 0);
+  bool Crossed = false;
+  if (Drawn.Shown) {
+    for (const SDL_Rect& Rect : Updated) {
+      if (SDL_HasIntersection(&Rect, &Drawn.Rect) == SDL_TRUE) Crossed = true;
+    }
+  }
+  if (!Moved && !Crossed) return;
+  // A rectangle drawn across the arrow left the rest of it standing: drawing it again over the
+  // same place covers both, and nothing needs restoring.
+  if (Drawn.Shown && Moved) {
+    RestorePicture(Surface, Table, Layout, Drawn.Rect);
+    const SDL_Rect Cut = OnSurface(Surface, Drawn.Rect);
+    if (Cut.w > 0) Updated.push_back(Cut);
+  }
+  Drawn = {Shown, Wanted};
+  if (!Shown) return;
+  SDL_Rect Target = Wanted;
+  SDL_BlitSurface(Arrow, nullptr, Surface, &Target);
+  const SDL_Rect Cut = OnSurface(Surface, Wanted);
+  if (Cut.w > 0) Updated.push_back(Cut);
 }
