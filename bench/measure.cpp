@@ -423,7 +423,11 @@ int main(int Argc, char** Argv) {
       if (Run > 0) (Which == 0 ? Floor : Game).StartupMs.push_back(Ms);
       const Window W = FindWindow(X, C.Pid);
       const int Code = W != 0 ? CloseWindow(X, W, C.Pid) : -1;
-      if (Code != 0) Fail("closing the window did not end the program with exit code 0");
+      if (Code != 0) {
+        Fail("closing the window of " + (Which == 0 ? O.Floor : O.Game) +
+             " did not end it with exit code 0 (got " + std::to_string(Code) +
+             (W == 0 ? ", no window found)" : ")"));
+      }
       Cleanup(C);
     }
   }
