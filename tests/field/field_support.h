@@ -15,6 +15,7 @@
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
 #include "screen/sprites.h"
+#include "support/fresh_game.h"
 
 // Sets the seven size digits for a W x H field with Mines mines.
 inline void SetSize(int W, int H, int Mines) {
@@ -99,16 +100,7 @@ inline void RecordDrawnCell(std::int16_t Code, std::int16_t Col, std::int16_t Ro
 class FieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetSize(8, 8, 10);
-    ClearGrids();
-    QuitAfterGame = 1;
-    FieldUnsolved = 2;
-    FlagsLeft = 10;
-    GameOver = 0;
-    BoardFocus = 0;
-    SchemeColour = 2;
-    FrameStyle = 1;
-    FillSpriteTable();
+    StartFromFreshGame();
     DrawnCells.clear();
     CellDrawnWatcher = RecordDrawnCell;
   }

@@ -16,6 +16,7 @@
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
 #include "screen/sprites.h"
+#include "support/fresh_game.h"
 
 // Width tens, units; height tens, units; mines hundreds, tens, units.
 using Digits = std::array<std::int16_t, 7>;
@@ -36,19 +37,7 @@ inline Digits GetDigits() {
 
 class GameFlowTest : public testing::Test {
  public:
-  void SetUp() override {
-    RestoreMenuTables();
-    FillSpriteTable();
-    SetDigits({0, 8, 0, 8, 0, 1, 0});
-    QuitAfterGame = 1;
-    FieldUnsolved = 2;
-    FlagsLeft = 10;
-    GameOver = 0;
-    BoardFocus = 0;
-    SchemeColour = 2;
-    FrameStyle = 1;
-    ClearGrids();
-  }
+  void SetUp() override { StartFromFreshGame(); }
 
   // Runs Body with the graphics screen on and the text justified as inside a handler call. A
   // Body that waits for input takes it from Script.

@@ -14,6 +14,7 @@
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
 #include "screen/sprites.h"
+#include "support/fresh_game.h"
 
 using SpriteGrid = std::array<const char*, 13>;
 
@@ -72,21 +73,7 @@ inline const std::array<SpriteGrid, 8> DigitSpriteGrids = {{
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    WidthTens = 0;
-    WidthUnits = 8;
-    HeightTens = 0;
-    HeightUnits = 8;
-    MinesHundreds = 0;
-    MinesTens = 1;
-    MinesUnits = 0;
-    ClearGrids();
-    FlagsLeft = 10;
-    GameOver = 0;
-    SchemeColour = 2;
-    FrameStyle = 1;
-    FillSpriteTable();
-  }
+  void SetUp() override { StartFromFreshGame(); }
 
   // Runs Body with graphics on; Centred puts the menu engine's justification in force, as
   // inside a handler call.
