@@ -1,27 +1,13 @@
 // The floor of the benchmarks: the least an SDL2 program with the game's window can cost. The same
 // hints and window size as the real host, the window surface painted once, then blocking on events
-// until the window closes. It writes the first-frame timestamp exactly as the host does.
+// until the window closes. Its first frame is timed as the game's is, by first_frame.cpp linked in.
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/sdl/frame_scaling.h"
 
 namespace {
-
-void NoteFirstFrame() {
-  const char* Path = std::getenv("VORDELIMUS_BENCH_FIRST_FRAME");
-  if (Path == nullptr || *Path == '\0') return;
-  const auto Now = std::chrono::steady_clock::now().time_since_epoch();
-  if (std::FILE* File = std::fopen(Path, "w")) {
-    std::fprintf(
-        File, "%lld\n",
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
-    std::fclose(File);
-  }
-}
 
 void Paint(SDL_Window* Window) {
   SDL_Surface* Surface = SDL_GetWindowSurface(Window);
@@ -51,7 +37,6 @@ int main() {
     return 1;
   }
   Paint(Window);
-  NoteFirstFrame();
   SDL_Event Event;
   while (SDL_WaitEvent(&Event) != 0) {
     if (Event.type == SDL_QUIT) break;

@@ -1,7 +1,10 @@
 // The benchmark driver: runs the bare SDL2 floor and the game on the X display in DISPLAY and
 // measures both the same way: start-up to the first presented frame, CPU at rest, while the pointer
 // crosses the window and while keys arrive (xdotool), peak resident memory, and the exit code when
-// the window is closed. Prints one table with each figure of the game beside the floor's.
+// the window is closed. Prints one table with each figure of the game beside the floor's. Both
+// programs must have bench/first_frame.cpp linked in, which writes the time of their first frame
+// to the file named by VORDELIMUS_BENCH_FIRST_FRAME: for the game that is vordelimus_bench_game,
+// the benchmark's own build of it, never the shipped program.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -419,7 +422,10 @@ int main(int Argc, char** Argv) {
     for (int Which = 0; Which < 2; ++Which) {
       Child C = Launch(Which == 0 ? O.Floor : O.Game);
       const double Ms = WaitFirstFrame(C);
-      if (Ms < 0) Fail("no first frame from " + (Which == 0 ? O.Floor : O.Game));
+      if (Ms < 0) {
+        Fail("no first frame from " + (Which == 0 ? O.Floor : O.Game) +
+             " (is first_frame.cpp linked in?)");
+      }
       if (Run > 0) (Which == 0 ? Floor : Game).StartupMs.push_back(Ms);
       const Window W = FindWindow(X, C.Pid);
       const int Code = W != 0 ? CloseWindow(X, W, C.Pid) : -1;

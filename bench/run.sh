@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Benchmarks: builds the game, the bare SDL2 floor and the benchmark programs with the default
-# preset, measures the game against the floor under a virtual X display of its own (start-up,
-# CPU at rest, under pointer motion and typing, peak memory, closing), then runs the presenting
-# micro-benchmarks. Options: --demo measures bench/demo_main.cpp instead of the game;
-# --build DIR uses an already configured build folder; --runs N, --seconds S pass to the driver.
+# Benchmarks: builds the benchmark's own build of the game, the bare SDL2 floor and the benchmark
+# programs with the default preset, measures the game against the floor under a virtual X display
+# of its own (start-up, CPU at rest, under pointer motion and typing, peak memory, closing), then
+# runs the presenting micro-benchmarks. Options: --demo measures bench/demo_main.cpp instead of
+# the game; --build DIR uses an already configured build folder; --runs N, --seconds S pass to the
+# driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-targets=(vordelimus vordelimus_demo vordelimus_floor bench_present bench_measure)
+targets=(vordelimus_bench_game vordelimus_demo vordelimus_floor bench_present bench_measure)
 if [ -z "$build" ]; then
   scripts/install-deps.sh
   cmake --preset default >/dev/null
@@ -30,7 +31,9 @@ else
   cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 fi
 
-game="$build/vordelimus"
+# The game from the shipped sources, linked with the clock at the first frame (first_frame.cpp);
+# the shipped vordelimus is neither built nor run here.
+game="$build/bench/vordelimus_bench_game"
 [ "$program" = demo ] && game="$build/bench/vordelimus_demo"
 
 echo "== the game window against the bare SDL2 floor (Xvfb 1920x1080x24) =="

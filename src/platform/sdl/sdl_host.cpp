@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -64,20 +63,6 @@ constexpr ExtendedKey KeypadKeys[] = {
     {SDLK_KP_PERIOD, ScanCode::Del},
 };
 
-// Writes the steady clock's nanoseconds when the first frame has reached the window, for the
-// start-up benchmark; the game itself never reads the environment.
-void NoteFirstFrameForBenchmark() {
-  const char* Path = std::getenv("VORDELIMUS_BENCH_FIRST_FRAME");
-  if (Path == nullptr || *Path == '\0') return;
-  const auto Now = std::chrono::steady_clock::now().time_since_epoch();
-  if (std::FILE* File = std::fopen(Path, "w")) {
-    std::fprintf(
-        File, "%lld\n",
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
-    std::fclose(File);
-  }
-}
-
 class SdlHost final : public Host {
  public:
   explicit SdlHost(PointerMode Mode) : Pointer(Mode) {}
@@ -101,7 +86,6 @@ class SdlHost final : public Host {
   // and due to be drawn whole.
   void TakeSurface();
   void RedrawAll();
-  void FramePresented();
   // Shows the pointer as the mouse driver has it now: the host's cursor shown or hidden, or the
   // drawn arrow brought to the pointer's place and sent out.
   void SyncCursor();
@@ -127,7 +111,6 @@ class SdlHost final : public Host {
   DrawnArrow Drawn;
   int CursorShown = -1;
   int Buttons = 0;
-  bool FirstFramePresented = false;
   std::uint64_t LastPumpMs = ~std::uint64_t{0};
 };
 
@@ -210,14 +193,7 @@ void SdlHost::RedrawAll() {
   SDL_UpdateWindowSurface(Window);
   // The whole picture is out, so what was drawn before it needs no present of its own.
   TakeChangedRects();
-  FramePresented();
   SyncCursor();
-}
-
-void SdlHost::FramePresented() {
-  if (FirstFramePresented) return;
-  FirstFramePresented = true;
-  NoteFirstFrameForBenchmark();
 }
 
 void SdlHost::Present() {
@@ -233,7 +209,6 @@ void SdlHost::Present() {
     if (Pointer == PointerMode::DrawnArrow) DrawArrow();
     if (!Updated.empty()) {
       SDL_UpdateWindowSurfaceRects(Window, Updated.data(), static_cast<int>(Updated.size()));
-      FramePresented();
     }
   }
   SyncCursor();
