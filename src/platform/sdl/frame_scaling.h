@@ -73,7 +73,7 @@ struct PixelTarget {
   int Bytes = 4;
 };
 
-namespace frame_scaling_detail {
+namespace FrameScalingDetail {
 
 template <int Bytes>
 inline void Store(std::uint8_t* At, std::uint32_t Value) {
@@ -135,14 +135,14 @@ void ScaleRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
   }
 }
 
-}  // namespace frame_scaling_detail
+}  // namespace FrameScalingDetail
 
 // Writes the screen pixels of Rect into the target, each as a Scale x Scale block of the display
 // value Table holds for its colour number.
 inline void ScaleFrameRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
                            const PictureLayout& Layout, const PixelRect& Rect,
                            const PixelTarget& Target) {
-  using namespace frame_scaling_detail;
+  using namespace FrameScalingDetail;
   switch (Target.Bytes) {
     case 4:
       ScaleRect<4>(Frame, Table, Layout, Rect, Target);

@@ -9,7 +9,7 @@
 
 #include "platform/codepage.h"
 
-namespace text_input_detail {
+namespace TextInputDetail {
 
 // Base letters of U+00C0..U+00FF and U+0100..U+017F; '.' where no plain letter comes close.
 inline constexpr std::string_view LatinOneLetters =
@@ -21,11 +21,11 @@ inline constexpr std::string_view LatinExtendedALetters =
 static_assert(LatinOneLetters.size() == 64);
 static_assert(LatinExtendedALetters.size() == 128);
 
-}  // namespace text_input_detail
+}  // namespace TextInputDetail
 
 // The character the code page has in place of Ch (Ch itself when it has Ch), or 0 for none.
 constexpr char32_t NearestCodePageChar(char32_t Ch) {
-  using namespace text_input_detail;
+  using namespace TextInputDetail;
   if (CodePageByte(Ch) >= 0) return Ch;
   switch (Ch) {
     // The double acute and the diaeresis mark the same Hungarian vowels, long and short.
