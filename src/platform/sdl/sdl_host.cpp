@@ -77,11 +77,12 @@ class SdlHost final : public Host {
   void GraphicsModeChanged(bool On) override;
 
  private:
-  // True when the event changed the buttons: the pump then stops, so that the motion behind a
-  // press waits for the next pump and the program reads the press where the pointer was. (A
-  // press released before the program reads it is kept by the mouse driver.)
-  bool HandleEvent(const SDL_Event& Event);
-  void HandleKey(const SDL_KeyboardEvent& Key);
+  // Feeds one event into the key buffer, the mouse driver or the window's state. True when the
+  // event changed the buttons: the pump then stops, so that the motion behind a press waits for
+  // the next pump and the program reads the press where the pointer was. (A press released before
+  // the program reads it is kept by the mouse driver.)
+  bool ApplyEvent(const SDL_Event& Event);
+  void ApplyKey(const SDL_KeyboardEvent& Key);
   // Takes the surface as it is now; when its size or format moved, the picture is laid out anew
   // and due to be drawn whole.
   void TakeSurface();
@@ -288,7 +289,7 @@ void SdlHost::ToggleFullScreen() {
   RedrawPending = true;
 }
 
-void SdlHost::HandleKey(const SDL_KeyboardEvent& Key) {
+void SdlHost::ApplyKey(const SDL_KeyboardEvent& Key) {
   const SDL_Keysym& Sym = Key.keysym;
   if (Sym.scancode == SDL_SCANCODE_RETURN && (Sym.mod & KMOD_ALT) != 0) {
     if (Key.repeat == 0) ToggleFullScreen();
@@ -333,7 +334,7 @@ void SdlHost::HandleKey(const SDL_KeyboardEvent& Key) {
   }
 }
 
-bool SdlHost::HandleEvent(const SDL_Event& Event) {
+bool SdlHost::ApplyEvent(const SDL_Event& Event) {
   switch (Event.type) {
     case SDL_QUIT:
       throw ProgramExit{0};
@@ -377,7 +378,7 @@ bool SdlHost::HandleEvent(const SDL_Event& Event) {
       return Buttons != Before;
     }
     case SDL_KEYDOWN:
-      HandleKey(Event.key);
+      ApplyKey(Event.key);
       return false;
     case SDL_TEXTINPUT:
       for (const char Byte : TextToCodePage(Event.text.text)) {
@@ -398,7 +399,7 @@ void SdlHost::Pump(bool Wait) {
     const bool Got = SDL_WaitEvent(&Event) != 0;
     // SDL_WaitEvent has just asked the display server; the polls right behind it need not.
     LastPumpMs = SDL_GetTicks64();
-    if (Got) Stop = HandleEvent(Event);
+    if (Got) Stop = ApplyEvent(Event);
   } else {
     // The program polls in bursts; asking the display server more than once a millisecond only
     // costs system calls, and a poll that finds nothing soon blocks in SDL_WaitEvent, which asks
@@ -410,7 +411,7 @@ void SdlHost::Pump(bool Wait) {
     }
   }
   while (!Stop && SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    Stop = HandleEvent(Event);
+    Stop = ApplyEvent(Event);
   }
   // A burst of resize and expose events costs one redraw.
   if (RedrawPending) RedrawAll();
