@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and benchmarking need, when any is missing:
-# with apt-get as root, through sudo otherwise; without either it prints the apt-get line and stops.
+# Installs the Debian packages the build needs, when any is missing: with apt-get as root, through
+# sudo otherwise; without either it prints the apt-get line and stops.
+# Without an option: everything that building, testing and benchmarking need (scripts/test.sh,
+# bench/run.sh). With --play: only what building and running the game needs (scripts/play.sh).
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev googletest libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-utils procps)
+usage() { echo "usage: scripts/install-deps.sh [--play]" >&2; exit 2; }
+
+# The game: the compiler, CMake with its make generator, and SDL2's development files.
+play=(cmake g++ make pkg-config libsdl2-dev)
+# The tests: GoogleTest. The benchmarks: Google Benchmark, a virtual X display (xvfb-run needs
+# xauth, which xvfb only recommends) and xdotool to move the pointer and type into it; the X11
+# headers of the benchmark driver come with libsdl2-dev.
+tests=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+
+[ $# -le 1 ] || usage
+case "${1:-}" in
+  --play) packages=("${play[@]}") ;;
+  "") packages=("${play[@]}" "${tests[@]}") ;;
+  *) usage ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

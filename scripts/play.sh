@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the game and starts it.
+# Builds the game alone (no tests, no benchmarks, so no test tools are installed) and starts it
+# in the folder it was called from, where toplist.dat is kept, passing the arguments on.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --target vordelimus -j "$(nproc)"
-exec build/default/vordelimus "$@"
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+(
+  cd "$repo"
+  scripts/install-deps.sh --play
+  cmake --preset play >/dev/null
+  cmake --build --preset play --target vordelimus -j "$(nproc)"
+)
+exec "$repo/build/play/vordelimus" "$@"
