@@ -3,8 +3,16 @@
 # UndefinedBehaviorSanitizer build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() { echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2; }
 preset=default
-[ "${1:-}" = "--sanitize" ] && preset=sanitize
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) preset=sanitize ;;
+    *) usage ;;
+  esac
+done
+
 scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
