@@ -1,22 +1,18 @@
 // The best times of the three preset levels: toplist.dat (six CR LF lines: three times in seconds,
-// then their holders' names), the table on screen, the entry of a new record after a win, and the
-// view that the settings menu opens.
+// then their holders' names), the table on screen and the entry of a new record after a win.
 #include "besttimes/besttimes.h"
 
 #include <cstddef>
 #include <string_view>
 
-#include "game/clock.h"
-#include "game/events.h"
-#include "game/sizes.h"
-#include "input/mouse.h"
-#include "menu/engine.h"
+#include "field/field.h"
 #include "menu/tables.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/textfile.h"
 #include "screen/cells.h"
+#include "screen/clock.h"
 #include "screen/layout.h"
 
 std::array<std::string, 7> BestTimesLines;
@@ -32,9 +28,6 @@ constexpr std::size_t NameCapacity = 15;
 // 9 h 6 min 8 s and longer is more than a 16-bit time can hold; such a game records the
 // longest time there is instead of wrapping round to a negative one that would beat every record.
 constexpr std::int32_t LongestTime = 32767;
-
-// The screen area of the table in the view; after a win the box reaches 22 pixels further right.
-constexpr int ViewX1 = 200, ViewY1 = 145, ViewX2 = 611, ViewY2 = 289;
 
 const std::array<std::string, 7> DefaultTable = {"",           "50",          "1500",        "3000",
                                                  Cp("Bajnok"), Cp("Móricka"), Cp("Törpicur")};
@@ -154,18 +147,4 @@ void RecordWin() {
     DrawMessageBox();
     OutTextXY(230, 420, Congratulation);
   }
-}
-
-void ShowBestTimes(std::uint8_t& Done) {
-  LoadBestTimes();
-  // The block is taken at start-up; should it be missing, the view must still not write past it.
-  const unsigned Needed = ImageSize(ViewX1, ViewY1, ViewX2, ViewY2);
-  if (BestTimesBackground.size() < Needed) BestTimesBackground.resize(Needed);
-  GetImage(ViewX1, ViewY1, ViewX2, ViewY2, BestTimesBackground.data());
-  DrawBestTimes(1);
-  MouseShow();
-  // The continue button's box, (200, 117)-(612, 145), sits on the table's top edge.
-  RunMenu(200, 117, "", &ContinueMenu[1], 1, HandleEvent);
-  PutImage(ViewX1, ViewY1, BestTimesBackground.data(), CopyPut);
-  Done = 0;
 }

@@ -1,5 +1,6 @@
 // The best times of the three preset levels in toplist.dat, the table on screen, and the entry of
-// a new best time with the holder's name.
+// a new best time with the holder's name. The settings menu's view of the table is a menu command
+// (ShowBestTimes, with the event handler).
 #pragma once
 
 #include <array>
@@ -11,12 +12,13 @@ extern std::array<std::string, 7> BestTimesLines;  // [1]..[6]: the file's lines
 extern std::int16_t Level;
 extern std::int32_t WinSeconds;
 extern std::string WinnerName;
-// The screen under the table view, (200, 145)-(611, 289); allocated once at start-up.
+// The screen area of the table in the view; after a win the box reaches 22 pixels further right.
+inline constexpr int BestTimesViewX1 = 200, BestTimesViewY1 = 145;
+inline constexpr int BestTimesViewX2 = 611, BestTimesViewY2 = 289;
+// The screen under the table view; allocated once at start-up.
 extern std::vector<std::uint8_t> BestTimesBackground;
 
 void LoadBestTimes();
 void SaveBestTimes();
 void DrawBestTimes(std::uint8_t Centred);
 void RecordWin();
-// The settings menu's " A legjobb idök" (code 10).
-void ShowBestTimes(std::uint8_t& Done);

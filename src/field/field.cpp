@@ -1,12 +1,30 @@
-// The two cell grids and the building of a field: clearing, random mines, neighbour counts.
-// The field's size and mine count are read from the size digits each time, never kept here.
+// The field's size digits, the two cell grids with the state of the game on them, and the
+// building of a field: clearing, random mines, neighbour counts. The size and the mine count are
+// read from the digits each time, never kept.
 #include "field/field.h"
 
-#include "game/sizes.h"
 #include "platform/runtime.h"
+
+std::int16_t WidthTens = 0, WidthUnits = 8, HeightTens = 0, HeightUnits = 8;
+std::int16_t MinesHundreds = 0, MinesTens = 1, MinesUnits = 0;
+
+int FieldWidth() {
+  return 10 * WidthTens + WidthUnits;
+}
+int FieldHeight() {
+  return 10 * HeightTens + HeightUnits;
+}
+int MineCount() {
+  return 100 * MinesHundreds + 10 * MinesTens + MinesUnits;
+}
 
 std::int16_t MineGrid[GridSize][GridSize];
 std::int16_t ViewGrid[GridSize][GridSize];
+
+// The game loop sets these again at the start of every game.
+std::int16_t FieldUnsolved = 2;
+std::int16_t FlagsLeft = 10;
+std::int16_t GameOver = 0;
 
 void ClearGrids() {
   for (int Col = 0; Col < GridSize; ++Col) {

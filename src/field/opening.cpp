@@ -1,7 +1,6 @@
 // Opening a cell: a number opens alone, a blank cell opens its covered neighbours in turn,
 // depth first, so a whole blank region and its numbered rim appear cell by cell.
 #include "field/field.h"
-#include "game/sizes.h"
 #include "screen/cells.h"
 
 void OpenCell(std::int16_t Col, std::int16_t Row) {

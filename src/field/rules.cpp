@@ -1,14 +1,11 @@
 // The rules of play: stepping on a cell, the flag toggle with its counter, the reveal after a
 // mine hit, and the solved test (every mine flagged and no flag left over).
-#include <string>
-
 #include "field/field.h"
-#include "game/sizes.h"
-#include "game/state.h"
 #include "input/mouse.h"
 #include "menu/tables.h"
 #include "platform/graph.h"
 #include "screen/cells.h"
+#include "screen/layout.h"
 #include "screen/sprites.h"
 
 void StepOnCell(std::int16_t Col, std::int16_t Row) {
@@ -16,8 +13,8 @@ void StepOnCell(std::int16_t Col, std::int16_t Row) {
   // A flag does not protect a mine: the step goes through whatever the cell shows.
   if (MineGrid[Col][Row] == CellMine) {
     SetFillPattern(SolidPattern, 5);
-    Bar(15 * Col + 184, 15 * Row + 20, 15 * Col + 199, 15 * Row + 35);
-    PutImage(15 * Col + 185, 15 * Row + 22, MineSprite.data(), XORPut);
+    Bar(CellLeft(Col), CellTop(Row), CellRight(Col), CellBottom(Row));
+    PutImage(SpriteLeft(Col), SpriteTop(Row), MineSprite.data(), XORPut);
     ViewGrid[Col][Row] = CellMine;
     GameOver = 1;
     // Draws the hit cell again like every other shown mine; only the one-pixel outline of the
@@ -38,14 +35,7 @@ void ToggleFlag(std::int16_t Col, std::int16_t Row) {
   // Flags are not limited, so the count goes below zero with more flags than mines.
   FlagsLeft =
       static_cast<std::int16_t>(ViewGrid[Col][Row] == CellCovered ? FlagsLeft + 1 : FlagsLeft - 1);
-  // The counter text holds three characters: -100 shows as "-10".
-  const std::string Text = std::to_string(FlagsLeft).substr(0, 3);
-  SetFillPattern(SolidPattern, 8);
-  Bar(290, 16, 360, 32);
-  SetFillPattern(SolidPattern, SchemeColour);
-  SetColor(15);
-  // Drawn inside a handler call, so the menu engine's centring puts the count on x = 320.
-  OutTextXY(320, 16, Text);
+  RedrawFlagCount(FlagsLeft);
   CheckSolved();
 }
 

@@ -5,16 +5,18 @@
 #include <string_view>
 
 #include "besttimes/besttimes.h"
-#include "field/board.h"
-#include "game/clock.h"
+#include "field/field.h"
+#include "game/board.h"
+#include "game/program.h"
 #include "game/sizes.h"
-#include "game/state.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "menu/engine.h"
 #include "menu/tables.h"
 #include "platform/codepage.h"
+#include "platform/graph.h"
 #include "screen/cells.h"
-#include "screen/layout.h"
+#include "screen/clock.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ namespace {
 constexpr std::int16_t BoardKeyCode = 50;
 
 bool IsBoardKey(char Key) {
-  return Key == '\t' || std::string_view("exsdEXSD").find(Key) != std::string_view::npos;
+  return Key == '\t' || SteeringPosition(Key) != 0;
 }
 
 // Opens the help window or the colour menu over the board at (50, 30). The engine expects
@@ -103,6 +105,22 @@ void HandleEvent(std::uint8_t& Done, std::int16_t Code, std::int16_t Buttons, st
       break;
   }
   MouseShow();
+}
+
+void ShowBestTimes(std::uint8_t& Done) {
+  LoadBestTimes();
+  // The block is taken at start-up; should it be missing, the view must still not write past it.
+  const unsigned Needed =
+      ImageSize(BestTimesViewX1, BestTimesViewY1, BestTimesViewX2, BestTimesViewY2);
+  if (BestTimesBackground.size() < Needed) BestTimesBackground.resize(Needed);
+  GetImage(BestTimesViewX1, BestTimesViewY1, BestTimesViewX2, BestTimesViewY2,
+           BestTimesBackground.data());
+  DrawBestTimes(1);
+  MouseShow();
+  // The continue button's box, (200, 117)-(612, 145), sits on the table's top edge.
+  RunMenu(200, 117, "", &ContinueMenu[1], 1, HandleEvent);
+  PutImage(BestTimesViewX1, BestTimesViewY1, BestTimesBackground.data(), CopyPut);
+  Done = 0;
 }
 
 void HandleAgainAnswer(std::uint8_t& /*Done*/, std::int16_t Code, std::int16_t /*Buttons*/,

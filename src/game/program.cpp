@@ -8,10 +8,8 @@
 
 #include "besttimes/besttimes.h"
 #include "field/field.h"
-#include "game/clock.h"
+#include "game/board.h"
 #include "game/events.h"
-#include "game/sizes.h"
-#include "game/state.h"
 #include "input/mouse.h"
 #include "menu/engine.h"
 #include "menu/tables.h"
@@ -20,12 +18,12 @@
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "screen/cells.h"
-#include "screen/layout.h"
+#include "screen/clock.h"
 #include "screen/sprites.h"
 
-namespace {
+std::int16_t QuitAfterGame = 1;
 
-void StartUp() {
+void SetDefaults() {
   // The tables' start values are the program's initial data; restoring them makes every run start
   // from them, also a second run in the same process.
   RestoreMenuTables();
@@ -42,6 +40,12 @@ void StartUp() {
   FrameStyle = 1;
   SchemeColour = 2;
   ClockHours = ClockMinutes = ClockSeconds = 0;
+}
+
+namespace {
+
+void StartUp() {
+  SetDefaults();
 
   // Neither the graphics result nor the mouse reset is examined: the program goes on either way.
   int GraphDriver = Detect;
@@ -51,7 +55,8 @@ void StartUp() {
   std::uint16_t ButtonCount = 0;
   MouseReset(Present, ButtonCount);
 
-  BestTimesBackground.assign(ImageSize(200, 145, 611, 289), 0);
+  BestTimesBackground.assign(
+      ImageSize(BestTimesViewX1, BestTimesViewY1, BestTimesViewX2, BestTimesViewY2), 0);
 }
 
 // One game, from its set-up to the screen cleared after it.

@@ -2,4 +2,14 @@
 // the exit code (0, or the runtime error's code).
 #pragma once
 
+#include <cstdint>
+
+// 1: end the program when the settings menu closes; 0: the field was solved, or "Igen" again.
+extern std::int16_t QuitAfterGame;
+
 int RunProgram();
+
+// The start values of everything that carries over from game to game: the menu tables, the
+// sprite table, the keyboard focus, the size digits, the frame style, the colour scheme and the
+// clock's last reading. Start-up sets them before the graphics come on.
+void SetDefaults();

@@ -1,31 +1,16 @@
-// The field size and mine count as seven decimal digits, the size menu's counters, the presets,
+// The commands that set the field's size digits: the size menu's counters, the presets,
 // "   Kész    " with its mine limit, the level check marks and NewGame.
 #include "game/sizes.h"
 
 #include <string>
 
 #include "field/field.h"
-#include "game/clock.h"
 #include "game/events.h"
 #include "input/mouse.h"
 #include "menu/engine.h"
 #include "menu/tables.h"
 #include "platform/codepage.h"
-#include "screen/cells.h"
-#include "screen/layout.h"
-
-std::int16_t WidthTens = 0, WidthUnits = 8, HeightTens = 0, HeightUnits = 8;
-std::int16_t MinesHundreds = 0, MinesTens = 1, MinesUnits = 0;
-
-int FieldWidth() {
-  return 10 * WidthTens + WidthUnits;
-}
-int FieldHeight() {
-  return 10 * HeightTens + HeightUnits;
-}
-int MineCount() {
-  return 100 * MinesHundreds + 10 * MinesTens + MinesUnits;
-}
+#include "screen/clock.h"
 
 namespace {
 

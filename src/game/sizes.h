@@ -1,16 +1,8 @@
-// The field size and mine count, held as seven decimal digits and nowhere else; the size menu's
-// counters, the three presets, "   Kész    " and NewGame, which builds a field from the menus.
+// The menu commands that change the field's size digits: the size menu's counters, the three
+// presets, "   Kész    " and NewGame, which builds a field from the menus.
 #pragma once
 
 #include <cstdint>
-
-extern std::int16_t WidthTens, WidthUnits, HeightTens, HeightUnits;
-extern std::int16_t MinesHundreds, MinesTens, MinesUnits;
-
-// Computed from the digits wherever they are needed; never stored.
-int FieldWidth();
-int FieldHeight();
-int MineCount();
 
 // Redraws the screen around the board for a new field, clears the level marks and rebuilds the
 // size menu's value texts.

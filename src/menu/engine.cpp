@@ -185,24 +185,10 @@ void RunPass(OpenMenuState& Menu) {
 
   // The button keys look at the character alone, so an extended key with the same second code
   // counts too: Del comes as an extended 'S' and acts as the left button.
-  switch (Menu.Key) {
-    case 'e':
-    case 'x':
-    case 's':
-    case 'd':
-    case 'E':
-    case 'X':
-    case 'S':
-    case 'D':
-    case 9:
-    case 32:
-      Menu.Buttons = 1;
-      break;
-    case 92:
-      Menu.Buttons = 2;
-      break;
-    default:
-      break;
+  if (SteeringPosition(Menu.Key) != 0 || Menu.Key == 9 || Menu.Key == 32) {
+    Menu.Buttons = 1;
+  } else if (Menu.Key == 92) {
+    Menu.Buttons = 2;
   }
 
   // Both buttons at once (word 3) or the middle button do nothing. A button with the pointer
@@ -274,17 +260,21 @@ void DrawMenuEntry(std::int16_t Index, std::uint8_t Lit) {
   MouseShow();
 }
 
+void DrawRim(std::int16_t X1, std::int16_t Y1, std::int16_t X2, std::int16_t Y2, bool Raised) {
+  // The outermost pixel row and column stay as they are; the top line stops short so that the
+  // top-right and bottom-left corners belong to the second colour's lines, drawn last.
+  SetColor(Raised ? 15 : 8);
+  Line(X1 + 1, Y1 + 1, X2 - 2, Y1 + 1);
+  Line(X1 + 1, Y1 + 1, X1 + 1, Y2 - 1);
+  SetColor(Raised ? 8 : 15);
+  Line(X2 - 1, Y1 + 1, X2 - 1, Y2 - 1);
+  Line(X2 - 1, Y2 - 1, X1 + 1, Y2 - 1);
+}
+
 void DrawFrame3D(std::int16_t X1, std::int16_t Y1, std::int16_t X2, std::int16_t Y2,
                  std::int16_t Raised) {
   MouseHide();
-  // The top edge stops one pixel short of the right edge, so the top-right and bottom-left
-  // corners take the second colour.
-  SetColor(Raised != 0 ? 15 : 8);
-  Line(X1 + 1, Y1 + 1, X2 - 2, Y1 + 1);
-  Line(X1 + 1, Y1 + 1, X1 + 1, Y2 - 1);
-  SetColor(Raised != 0 ? 8 : 15);
-  Line(X2 - 1, Y1 + 1, X2 - 1, Y2 - 1);
-  Line(X2 - 1, Y2 - 1, X1 + 1, Y2 - 1);
+  DrawRim(X1, Y1, X2, Y2, Raised != 0);
   MouseShow();
 }
 

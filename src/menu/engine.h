@@ -17,6 +17,11 @@ using MenuHandler = void (*)(std::uint8_t& Done, std::int16_t Code, std::int16_t
 void RunMenu(std::int16_t Left, std::int16_t Top, std::string_view Title, MenuEntry* Entries,
              std::int16_t Count, MenuHandler Handler);
 void DrawMenuEntry(std::int16_t Index, std::uint8_t Lit);
+// The one-pixel 3-D rim of a box: white top and left, dark grey right and bottom when raised,
+// the other way round when sunken. The drawing colour is left at the second one (8 raised, 15
+// sunken), in which the boxes of the game write their texts.
+void DrawRim(std::int16_t X1, std::int16_t Y1, std::int16_t X2, std::int16_t Y2, bool Raised);
+// DrawRim with the pointer hidden around it.
 void DrawFrame3D(std::int16_t X1, std::int16_t Y1, std::int16_t X2, std::int16_t Y2,
                  std::int16_t Raised);
 void WaitButtonsUp();

@@ -25,7 +25,8 @@ inline constexpr std::array<std::uint32_t, 16> Palette = {
 
 // Colour numbers, row by row from the top left.
 const std::array<std::uint8_t, ScreenWidth * ScreenHeight>& FramePixels();
-// The palette entry that pixel value 0 displays as (SetBkColor).
+// The palette entry that pixel value 0 displays as (SetBkColor); the hosts go through
+// DisplayColour, the tests ask here.
 int FrameBackground();
 // The display colour of a pixel value, with value 0 shown as the background entry.
 std::uint32_t DisplayColour(int Value);

@@ -27,7 +27,6 @@ inline constexpr int DefaultFont = 0;
 inline constexpr int HorizDir = 0;
 
 // PutImage modes.
-inline constexpr int NormalPut = 0;
 inline constexpr int CopyPut = 0;
 inline constexpr int XORPut = 1;
 
@@ -46,6 +45,9 @@ void InitGraph(int& GraphDriver, int& GraphMode, std::string_view PathToDriver);
 void CloseGraph();
 void ClearDevice();
 
+// The queries GetColor, GetBkColor, GetPixel and TextWidth are the library's own; the game never
+// asks them, but the tests read the drawing state through them (the colour a rim leaves in force,
+// for one, is what the message box writes in).
 void SetColor(int Color);
 int GetColor();
 // Pixel value 0 then displays as palette entry Color.

@@ -3,16 +3,12 @@
 // Texts follow the justification in force; the shifts make both callers' layouts nearly agree.
 #include "screen/layout.h"
 
-#include <string>
-
-#include "game/sizes.h"
-#include "game/state.h"
 #include "menu/tables.h"
 #include "platform/codepage.h"
 #include "platform/graph.h"
 #include "screen/cells.h"
 
-void DrawScreen(std::uint8_t TopShift, std::uint8_t PanelShift, bool StartsField) {
+void DrawScreenLayout(std::uint8_t TopShift, std::uint8_t PanelShift, std::string_view FlagCount) {
   // Colour 0 shows the scheme colour from here on: the side panel, the sprite backgrounds and
   // whatever lies behind the settings menu.
   SetBkColor(SchemeColour);
@@ -26,10 +22,9 @@ void DrawScreen(std::uint8_t TopShift, std::uint8_t PanelShift, bool StartsField
   SetFillPattern(SolidPattern, SchemeColour);
   SetColor(15);
 
-  if (StartsField) FlagsLeft = static_cast<std::int16_t>(MineCount());
   const int Top = TopShift;
   OutTextXY(255 - Top, 16, Cp("Zászlók:"));
-  OutTextXY(320 - Top, 16, std::to_string(FlagsLeft).substr(0, 3));
+  OutTextXY(320 - Top, 16, FlagCount);
   OutTextXY(440 - Top, 16, Cp("Eltelt idö:"));
   OutTextXY(532 - Top, 16, Cp("00:00:00"));
 
@@ -49,6 +44,19 @@ void DrawScreen(std::uint8_t TopShift, std::uint8_t PanelShift, bool StartsField
   SetColor(15);
   OutTextXY(90 - Panel, 402, Cp("Jó szórakozást"));
   OutTextXY(90 - Panel, 422, Cp("kívánunk!"));
+}
+
+std::string FlagCountText(std::int16_t Flags) {
+  return std::to_string(Flags).substr(0, 3);
+}
+
+void RedrawFlagCount(std::int16_t Flags) {
+  SetFillPattern(SolidPattern, 8);
+  Bar(290, 16, 360, 32);
+  SetFillPattern(SolidPattern, SchemeColour);
+  SetColor(15);
+  // Drawn inside a handler call, so the menu engine's centring puts the count on x = 320.
+  OutTextXY(320, 16, FlagCountText(Flags));
 }
 
 void DrawMessageBox() {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "besttimes/scratch_dir.h"
-#include "game/clock.h"
-#include "game/sizes.h"
+#include "field/field.h"
+#include "game/events.h"
 #include "menu/tables.h"
 #include "platform/console.h"
 #include "platform/fonts.h"
@@ -19,6 +19,7 @@
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
+#include "screen/clock.h"
 
 namespace {
 

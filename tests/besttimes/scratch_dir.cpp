@@ -1,4 +1,4 @@
-// The temporary folder of every best-times test, file helpers and the forked child.
+// The file helpers of the best-times tests and the forked child.
 #include "besttimes/scratch_dir.h"
 
 #include <dirent.h>
@@ -14,26 +14,6 @@
 #include <sstream>
 
 #include "platform/runtime.h"
-
-void ScratchDirTest::SetUp() {
-  char Cwd[PATH_MAX];
-  ASSERT_NE(getcwd(Cwd, sizeof Cwd), nullptr);
-  OldDir = Cwd;
-  std::string Template = (std::filesystem::temp_directory_path() / "besttimes-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
-  Dir = Template;
-  ASSERT_EQ(chdir(Dir.c_str()), 0);
-}
-
-void ScratchDirTest::TearDown() {
-  if (!OldDir.empty()) {
-    EXPECT_EQ(chdir(OldDir.c_str()), 0);
-  }
-  if (!Dir.empty()) {
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
-  }
-}
 
 void WriteFileBytes(const std::string& Name, const std::string& Bytes) {
   std::ofstream Out(Name, std::ios::binary | std::ios::trunc);

@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
-// Makes a temporary folder the current directory for the test and removes it afterwards.
+#include "support/scratch_folder.h"
+
+// Every test in a temporary folder of its own, made the current directory.
 class ScratchDirTest : public testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::string Dir;
-
- private:
-  std::string OldDir;
+  ScratchFolder Folder{"besttimes"};
 };
 
 void WriteFileBytes(const std::string& Name, const std::string& Bytes);

@@ -1,6 +1,7 @@
 // Helpers of the end-to-end games on the headless host: where the cells are on screen, reading
 // text and pixels off the screen, the field as MineGrid holds it, a script written in segments
-// that are filled in while the game runs, and a fresh working folder for toplist.dat.
+// that are filled in while the game runs, and (from support/) a fresh working folder for
+// toplist.dat.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,10 +18,10 @@
 #include <vector>
 
 #include "field/field.h"
-#include "game/sizes.h"
 #include "platform/fonts.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
+#include "support/scratch_folder.h"
 
 // The screen position that maps to cell (Col, Row) while the settings menu at (30, 15) delivers
 // the event: near the middle of the drawn cell.
@@ -141,31 +142,6 @@ class Scenario {
 inline void FlagEveryMine(HeadlessHost& H) {
   for (const Cell& C : MineCells()) H.Click(CellX(C.Col), CellY(C.Row), 2);
 }
-
-// Each test runs in a folder of its own, so toplist.dat of the tree is never touched.
-class FreshFolder {
- public:
-  FreshFolder() {
-    std::string Pattern =
-        (std::filesystem::temp_directory_path() / "vordelimus-e2e-XXXXXX").string();
-    if (mkdtemp(Pattern.data()) == nullptr) std::abort();
-    Folder = Pattern;
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Folder);
-  }
-  ~FreshFolder() {
-    std::filesystem::current_path(Previous);
-    std::error_code Ignored;
-    std::filesystem::remove_all(Folder, Ignored);
-  }
-  FreshFolder(const FreshFolder&) = delete;
-  FreshFolder& operator=(const FreshFolder&) = delete;
-  const std::filesystem::path& Path() const { return Folder; }
-
- private:
-  std::filesystem::path Folder;
-  std::filesystem::path Previous;
-};
 
 // A point inside the hit band of entry Index of a menu whose box starts at (Left, Top).
 inline int EntryX(int Left) {

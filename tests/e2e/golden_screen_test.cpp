@@ -78,7 +78,7 @@ void ExpectGoldenFrame(const std::string& Name) {
 class GoldenScreenTest : public testing::Test {
  protected:
   void SetUp() override { Script.SetTimeOfDay(424242); }
-  FreshFolder Folder;
+  ScratchFolder Folder;
   HeadlessHost Script;
 };
 

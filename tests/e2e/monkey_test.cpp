@@ -12,7 +12,6 @@
 #include "e2e_support.h"
 #include "field/field.h"
 #include "game/program.h"
-#include "game/sizes.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
@@ -73,7 +72,7 @@ void AddRandomStep(HeadlessHost& H, std::mt19937& Rng) {
 
 class MonkeyTest : public testing::TestWithParam<unsigned> {
  protected:
-  FreshFolder Folder;
+  ScratchFolder Folder;
 };
 
 TEST_P(MonkeyTest, RandomPlayKeepsTheGameSound) {

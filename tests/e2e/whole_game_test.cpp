@@ -11,15 +11,15 @@
 
 #include "e2e/e2e_support.h"
 #include "field/field.h"
-#include "game/clock.h"
+#include "game/board.h"
 #include "game/program.h"
-#include "game/sizes.h"
-#include "game/state.h"
 #include "menu/tables.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/mousedriver.h"
+#include "screen/cells.h"
+#include "screen/clock.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ class WholeGameTest : public testing::Test {
     EXPECT_TRUE(Play.Finished()) << "the program ended before the script";
   }
 
-  FreshFolder Folder;
+  ScratchFolder Folder;
   HeadlessHost Script;
   Scenario Play{Script};
 };
@@ -370,7 +370,7 @@ TEST_F(WholeGameTest, AfterASolveInANestedMenuEscAndKilepesStillRecordTheWin) {
   } Cases[] = {{true, "20"}, {false, "25"}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.ByEsc ? "Esc" : " Kilépés");
-    FreshFolder Own;
+    ScratchFolder Own;
     HeadlessHost H;
     H.SetTimeOfDay(424242);
     Scenario Steps(H);

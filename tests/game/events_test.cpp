@@ -8,12 +8,12 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
-#include "game/clock.h"
 #include "game/game_fixture.h"
 #include "input/mouse.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/mousedriver.h"
+#include "screen/clock.h"
 
 namespace {
 

@@ -9,31 +9,16 @@
 #include <functional>
 
 #include "field/field.h"
-#include "game/sizes.h"
-#include "game/state.h"
+#include "game/board.h"
+#include "game/program.h"
 #include "menu/tables.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
 #include "screen/sprites.h"
 #include "support/fresh_game.h"
-
-// Width tens, units; height tens, units; mines hundreds, tens, units.
-using Digits = std::array<std::int16_t, 7>;
-
-inline void SetDigits(const Digits& D) {
-  WidthTens = D[0];
-  WidthUnits = D[1];
-  HeightTens = D[2];
-  HeightUnits = D[3];
-  MinesHundreds = D[4];
-  MinesTens = D[5];
-  MinesUnits = D[6];
-}
-
-inline Digits GetDigits() {
-  return {WidthTens, WidthUnits, HeightTens, HeightUnits, MinesHundreds, MinesTens, MinesUnits};
-}
+#include "support/in_handler.h"
+#include "support/sizes.h"
 
 class GameFlowTest : public testing::Test {
  public:
@@ -42,19 +27,9 @@ class GameFlowTest : public testing::Test {
   // Runs Body with the graphics screen on and the text justified as inside a handler call. A
   // Body that waits for input takes it from Script.
   static HeadlessResult InGraphics(HeadlessHost& Script, const std::function<void()>& Body) {
-    return RunHeadless(Script, [&] {
-      int Driver = Detect;
-      int Mode = 0;
-      InitGraph(Driver, Mode, "");
-      SetTextJustify(CenterText, TopText);
-      Body();
-      return 0;
-    });
+    return RunInHandler(Script, Body);
   }
-  static HeadlessResult InGraphics(const std::function<void()>& Body) {
-    HeadlessHost Script;
-    return InGraphics(Script, Body);
-  }
+  static HeadlessResult InGraphics(const std::function<void()>& Body) { return RunInHandler(Body); }
 
   static int MinesOnField() {
     int Count = 0;

@@ -1,5 +1,7 @@
 // The size digits: the counters with their wrap rules, "   Kész    " with its mine limit, the
 // presets with the level mark, and the value texts of the size menu.
+#include "game/sizes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -8,13 +8,14 @@
 #include <functional>
 
 #include "field/field.h"
-#include "game/sizes.h"
-#include "game/state.h"
+#include "game/board.h"
+#include "game/program.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
 #include "screen/sprites.h"
 #include "support/fresh_game.h"
+#include "support/in_handler.h"
 
 using SpriteGrid = std::array<const char*, 13>;
 
@@ -79,14 +80,6 @@ class ScreenTest : public ::testing::Test {
   // inside a handler call.
   void RunScreen(bool Centred, const std::function<void()>& Body) {
     HeadlessHost Host;
-    const HeadlessResult Result = RunHeadless(Host, [&] {
-      int Driver = 0;
-      int Mode = 0;
-      InitGraph(Driver, Mode, "");
-      if (Centred) SetTextJustify(CenterText, TopText);
-      Body();
-      return 0;
-    });
-    EXPECT_FALSE(Result.ScriptRanOut);
+    EXPECT_FALSE(RunWithGraphics(Host, Centred, Body).ScriptRanOut);
   }
 };

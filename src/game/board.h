@@ -4,5 +4,9 @@
 
 #include <cstdint>
 
+// 0: the keyboard steers the menu; 1: the steering letters move the pointer over the board. Set at
+// start-up and kept from game to game.
+extern std::int16_t BoardFocus;
+
 void HandleBoardEvent(std::uint8_t& Done, std::int16_t Buttons, std::int16_t X, std::int16_t Y,
                       char Key);

@@ -1,6 +1,6 @@
 // The board branch of the event handler: the mapping of an event to a cell, Tab and the steering
 // letters, and the end-of-event rule that closes the menu once the field is solved.
-#include "field/board.h"
+#include "game/board.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The elapsed-time clock of the status line: reset when a game or a new field begins, read and
 // redrawn at the start of every event-handler call, and still between events.
-#include "game/clock.h"
+#include "screen/clock.h"
 
-#include "game/state.h"
 #include "menu/tables.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
+#include "screen/cells.h"
 
 std::uint16_t ClockHours = 0, ClockMinutes = 0, ClockSeconds = 0;
 

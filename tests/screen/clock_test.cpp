@@ -1,6 +1,6 @@
 // The elapsed-time clock: its reading as hours modulo 24, minutes and seconds, the display in the
 // status line, and TwoDigitText.
-#include "game/clock.h"
+#include "screen/clock.h"
 
 #include <gtest/gtest.h>
 

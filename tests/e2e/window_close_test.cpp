@@ -26,7 +26,7 @@ const std::string DefaultTable =
     std::string("50\r\n1500\r\n3000\r\nBajnok\r\n") + std::string(Cp("Móricka\r\nTörpicur\r\n"));
 
 TEST(WindowCloseTest, DuringTheNameEntryEndsWithZeroAndSavesNothing) {
-  FreshFolder Folder;
+  ScratchFolder Folder;
   HeadlessHost H;
   H.SetTimeOfDay(424242);
   Scenario Play(H);
@@ -65,7 +65,7 @@ TEST(WindowCloseTest, InsideANestedMenuEndsWithZeroAndLeavesTheTableAlone) {
   const std::string Table = "7\r\n 88\r\nx\r\nA\r\nB\r\n";  // short, with a time that is no number
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    FreshFolder Folder;
+    ScratchFolder Folder;
     WriteFile("toplist.dat", Table);
     HeadlessHost H;
     bool Open = false;

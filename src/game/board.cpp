@@ -1,22 +1,23 @@
 // The board branch of the event handler: Tab switches the keyboard focus, the letters steer the
 // pointer from cell to cell, a button acts on the cell under the event, and once the field is
 // found solved every event closes the menu that delivered it.
-#include "field/board.h"
-
-#include <string_view>
+#include "game/board.h"
 
 #include "field/field.h"
-#include "game/sizes.h"
-#include "game/state.h"
+#include "game/program.h"
+#include "input/keys.h"
 #include "input/mouse.h"
+#include "screen/cells.h"
+
+std::int16_t BoardFocus = 0;
 
 namespace {
 
 // The steered pointer rests 6 pixels right of a cell's left edge and 5 below its top edge.
-constexpr std::int16_t FirstRestX = 205;
-constexpr std::int16_t FirstRestY = 40;
+constexpr std::int16_t FirstRestX = CellLeft(1) + 6;
+constexpr std::int16_t FirstRestY = CellTop(1) + 5;
 
-// One step of the steering letter at Position (1..8 in "exsdEXSD"). Only one coordinate
+// One step of the steering letter at Position (1..8, see SteeringLetters). Only one coordinate
 // changes; a pointer left between rest positions by the mouse keeps its offset.
 void Steer(int Position, std::int16_t& X, std::int16_t& Y) {
   const auto LX = static_cast<std::int16_t>(FirstRestX + 15 * (FieldWidth() - 1));
@@ -78,9 +79,7 @@ void HandleBoardEvent(std::uint8_t& Done, std::int16_t Buttons, std::int16_t X, 
       MouseMoveTo(FirstRestX, FirstRestY);  // on cell (1, 1)
     }
   } else {
-    constexpr std::string_view Letters = "exsdEXSD";
-    const std::size_t Found = Letters.find(Key);
-    const int Position = Found == std::string_view::npos ? 0 : static_cast<int>(Found) + 1;
+    const int Position = SteeringPosition(Key);
     if (BoardFocus == 1) {
       if (Position > 0) {
         // From here on X and Y are screen coordinates, not relative to the menu; the mapping
