@@ -25,6 +25,7 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -384,29 +385,13 @@ TEST(SdlHost, HostCursorFollowsTheDriverCounter) {
 // The run works in a fresh directory of its own.
 class SentFrames {
  public:
-  SentFrames() {
-    std::string Name = (std::filesystem::temp_directory_path() / "vordelimus-frames-XXXXXX");
-    if (mkdtemp(Name.data()) == nullptr) {
-      ADD_FAILURE() << "no directory for the frames";
-      return;
-    }
-    Dir = Name;
-    Before = std::filesystem::current_path();
-    std::filesystem::current_path(Dir);
-    setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
-  }
-  ~SentFrames() {
-    unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
-    if (Dir.empty()) return;
-    std::filesystem::current_path(Before);
-    std::filesystem::remove_all(Dir);
-  }
+  SentFrames() { setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1); }
+  ~SentFrames() { unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES"); }
   SentFrames(const SentFrames&) = delete;
   SentFrames& operator=(const SentFrames&) = delete;
 
  private:
-  std::filesystem::path Dir;
-  std::filesystem::path Before;
+  ScratchFolder Folder{"vordelimus-frames"};
 };
 
 // The frames sent so far, oldest first: the driver numbers them with eight digits.
