@@ -6,6 +6,7 @@
 
 #include "field/field.h"
 #include "game/events.h"
+#include "game/program.h"
 #include "input/mouse.h"
 #include "menu/engine.h"
 #include "menu/tables.h"
@@ -91,6 +92,11 @@ void RefreshSizeTexts() {
 }
 
 void NewGame() {
+  // The field this one replaces may have been solved from a nested menu, leaving its win pending
+  // until the settings menu closes. That win goes with its field: the original kept it, and then
+  // recorded the new field's zero seconds as the best time for good.
+  FieldUnsolved = 2;
+  QuitAfterGame = 1;
   ClearGrids();
   RefreshSizeTexts();
   PlaceMines(static_cast<std::int16_t>(MineCount()), static_cast<std::int16_t>(FieldWidth()),

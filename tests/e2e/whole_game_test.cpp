@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -413,6 +415,62 @@ TEST_F(WholeGameTest, AfterASolveInANestedMenuEscAndKilepesStillRecordTheWin) {
     EXPECT_FALSE(Result.ScriptRanOut);
     EXPECT_EQ(Result.ExitCode, 0);
     EXPECT_TRUE(Steps.Finished());
+  }
+}
+
+// A field solved from the colour menu leaves its win pending in the open settings menu. A preset
+// or "   Kész    " replaces that field, and the win goes with it: the next board event keeps the
+// settings menu open, no time is recorded for the new field, and Esc ends the program.
+TEST_F(WholeGameTest, ANewFieldDropsTheWinPendingFromTheFieldItReplaces) {
+  const struct {
+    const char* What;
+    std::function<void(HeadlessHost&)> BuildNewField;
+  } Cases[] = {
+      {"Haladóknak", [](HeadlessHost& S) { ClickMain(S, 4); }},
+      {"Kész",
+       [](HeadlessHost& S) {
+         ClickMain(S, 6);  // " Izlés szerint"
+         ClickSub(S, 10);  // "   Kész    "
+       }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    ScratchFolder Own;
+    HeadlessHost H;
+    H.SetTimeOfDay(424242);
+    Scenario Steps(H);
+    Cell Last;
+    Steps
+        .Then([&](HeadlessHost& S) {
+          std::vector<Cell> Mines = MineCells();
+          Last = Mines.back();
+          Mines.pop_back();
+          for (const Cell& Mine : Mines) S.Click(CellX(Mine.Col), CellY(Mine.Row), 2);
+          ClickMain(S, 8);  // " Színek"
+        })
+        .Then([&](HeadlessHost& S) {
+          S.Click(15 * Last.Col + 211, 15 * Last.Row + 42, 2);  // mapped from (50, 30)
+        })
+        .Then([&](HeadlessHost& S) {
+          ASSERT_EQ(QuitAfterGame, 0) << "the old field is solved";
+          Case.BuildNewField(S);
+        })
+        .Then([](HeadlessHost& S) {
+          EXPECT_EQ(QuitAfterGame, 1);
+          EXPECT_EQ(FieldUnsolved, 2);
+          ClickOffBoard(S);
+        })
+        .Then([](HeadlessHost& S) {
+          EXPECT_FALSE(MessageBoxShown()) << "the settings menu is still open";
+          EXPECT_EQ(QuitAfterGame, 1);
+          S.Key(27);
+        });
+    Steps.Start();
+    const HeadlessResult Result = RunHeadless(H, RunProgram);
+    EXPECT_FALSE(Result.ScriptRanOut);
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_TRUE(Steps.Finished()) << "Esc ended the program";
+    EXPECT_FALSE(std::filesystem::exists("toplist.dat")) << "no table was read or written";
   }
 }
 
