@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/mousedriver.h"
+#include "platform/pckeys.h"
 #include "screen/cells.h"
 #include "screen/clock.h"
 
@@ -329,6 +330,55 @@ TEST_F(WholeGameTest, KeyboardOnlyGame) {
       });
   ExpectCleanEnd(Run());
   EXPECT_NE(FileText("toplist.dat").find("Kbd\r\n"), std::string::npos);
+}
+
+// A key pressed with modifiers gives the settings menu what the PC gives, and the game's own
+// rules decide: Shift+Tab (0, 15) is no Tab, Alt+D (0, 32) no steering letter but a Space by its
+// second code, and Ctrl+Left (0, 115) an "s" by its second code.
+void PressPcKey(HeadlessHost& H, PcKey Key, PcModifiers Mods) {
+  const PcKeyCodes Codes = CodesOfPcKey(Key, Mods);
+  ASSERT_TRUE(Codes.What == PcKeyCodes::Kind::Extended);
+  H.ExtendedKey(Codes.Code);
+}
+
+TEST_F(WholeGameTest, KeysWithModifiersActByTheGamesRulesOnTheirPcCodes) {
+  int StartX = -1, StartY = -1;
+  Play.Then([&](HeadlessHost& H) {
+        StartX = MouseDriver().X;
+        StartY = MouseDriver().Y;
+        PressPcKey(H, PcKey::Tab, {.Shift = true});
+      })
+      .Then([&](HeadlessHost& H) {
+        EXPECT_EQ(BoardFocus, 0);
+        EXPECT_EQ(MouseDriver().X, StartX);
+        EXPECT_EQ(MouseDriver().Y, StartY);
+        H.Key('\t');
+      })
+      .Then([](HeadlessHost& H) {
+        EXPECT_EQ(BoardFocus, 1);
+        EXPECT_EQ(MouseDriver().X, 205);
+        EXPECT_EQ(MouseDriver().Y, 40);
+        PressPcKey(H, PcKey::Tab, {.Shift = true});
+      })
+      .Then([](HeadlessHost& H) {
+        EXPECT_EQ(BoardFocus, 1);
+        EXPECT_EQ(MouseDriver().X, 205);
+        EXPECT_EQ(MouseDriver().Y, 40);
+        EXPECT_EQ(CountView(CellCovered), 64);
+        PressPcKey(H, PcKey::D, {.Alt = true});
+      })
+      .Then([](HeadlessHost& H) {
+        EXPECT_EQ(MouseDriver().X, 205) << "Alt+D steered";
+        EXPECT_EQ(MouseDriver().Y, 40);
+        EXPECT_NE(ViewGrid[1][1], CellCovered) << "Alt+D stepped on the cell under the pointer";
+        PressPcKey(H, PcKey::Left, {.Ctrl = true});
+      })
+      .Then([](HeadlessHost& H) {
+        EXPECT_EQ(MouseDriver().X, 310) << "Ctrl+Left steered left, wrapping";
+        EXPECT_EQ(MouseDriver().Y, 40);
+        H.Key(27);
+      });
+  ExpectCleanEnd(Run());
 }
 
 TEST_F(WholeGameTest, SolvedFromTheColourMenuClosesOnlyThatMenu) {

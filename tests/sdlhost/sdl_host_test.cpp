@@ -217,6 +217,90 @@ TEST(SdlHost, HostKeysAndTextBecomeDosKeyCodes) {
   }
 }
 
+TEST(SdlHost, KeysWithShiftCtrlOrAltGiveWhatThePcKeyboardGives) {
+  const Uint16 LCtrlRAlt = KMOD_LCTRL | KMOD_RALT;
+  const Uint16 RAltMode = KMOD_RALT | KMOD_MODE;
+  const Uint16 LCtrlLAlt = KMOD_LCTRL | KMOD_LALT;
+  const Uint16 RAltShift = KMOD_RALT | KMOD_LSHIFT;
+  const KeyCase Cases[] = {
+      {"Shift+Tab", {KeyDown(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT)}, {0, 15}},
+      {"Ctrl+Tab", {KeyDown(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_RCTRL)}, {0, 148}},
+      {"Ctrl+Enter", {KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL)}, {10}},
+      {"Shift+Enter", {KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LSHIFT)}, {13}},
+      {"Ctrl+keypad Enter", {KeyDown(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LCTRL)}, {10}},
+      {"Ctrl+Backspace", {KeyDown(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_LCTRL)}, {127}},
+      {"Alt+Esc", {KeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_LALT)}, {0, 1}},
+      {"Ctrl+Left", {KeyDown(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL)}, {0, 115}},
+      {"Alt+Up", {KeyDown(SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT)}, {0, 152}},
+      {"Shift+Up", {KeyDown(SDLK_UP, SDL_SCANCODE_UP, KMOD_LSHIFT)}, {0, 72}},
+      {"Shift+F1", {KeyDown(SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT)}, {0, 84}},
+      {"Alt+F10", {KeyDown(SDLK_F10, SDL_SCANCODE_F10, KMOD_LALT)}, {0, 113}},
+      {"Ctrl+D, whose control character is no text",
+       {KeyDown(SDLK_d, SDL_SCANCODE_D, KMOD_LCTRL)},
+       {4}},
+      // Some desktops type the letter along with Alt: the text is the key's, and goes.
+      {"Alt+D with its letter as text",
+       {KeyDown(SDLK_d, SDL_SCANCODE_D, KMOD_LALT), Text("d")},
+       {0, 32}},
+      {"Alt+D without text", {KeyDown(SDLK_d, SDL_SCANCODE_D, KMOD_LALT)}, {0, 32}},
+      {"Alt held, D pressed and let go, Alt let go, then a",
+       {KeyDown(SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT),
+        KeyDown(SDLK_d, SDL_SCANCODE_D, KMOD_LALT), Text("d"), KeyUp(SDLK_d, SDL_SCANCODE_D),
+        KeyUp(SDLK_LALT, SDL_SCANCODE_LALT), KeyDown(SDLK_a, SDL_SCANCODE_A), Text("a")},
+       {0, 32, 'a'}},
+      {"Ctrl+Alt+D", {KeyDown(SDLK_d, SDL_SCANCODE_D, LCtrlLAlt)}, {0, 32}},
+      {"Alt+Space with its text",
+       {KeyDown(SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LALT), Text(" ")},
+       {32}},
+      {"Ctrl+Space", {KeyDown(SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LCTRL)}, {32}},
+      {"Alt+1 with its text", {KeyDown(SDLK_1, SDL_SCANCODE_1, KMOD_LALT), Text("1")}, {0, 120}},
+      {"Ctrl+1, which the PC drops", {KeyDown(SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL), Text("1")}, {}},
+      // A right Alt that types nothing, or only the key's own letter, is an Alt.
+      {"right Alt+D without text", {KeyDown(SDLK_d, SDL_SCANCODE_D, KMOD_RALT)}, {0, 32}},
+      {"right Alt+D typing d", {KeyDown(SDLK_d, SDL_SCANCODE_D, KMOD_RALT), Text("d")}, {0, 32}},
+      {"right Alt+Shift+D typing D",
+       {KeyDown(SDLK_d, SDL_SCANCODE_D, RAltShift), Text("D")},
+       {0, 32}},
+      // AltGr typing a character: the character, as the key typed without the modifiers.
+      {"AltGr+Q typing the backslash",
+       {KeyDown(SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT), KeyDown(SDLK_q, SDL_SCANCODE_Q, RAltMode),
+        Text("\\")},
+       {92}},
+      {"AltGr as Ctrl and right Alt typing the backslash",
+       {KeyDown(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL),
+        KeyDown(SDLK_RALT, SDL_SCANCODE_RALT, LCtrlRAlt),
+        KeyDown(SDLK_q, SDL_SCANCODE_Q, LCtrlRAlt), Text("\\")},
+       {92}},
+      {"AltGr+F typing [", {KeyDown(SDLK_f, SDL_SCANCODE_F, KMOD_RALT), Text("[")}, {'['}},
+      {"AltGr+S typing đ", {KeyDown(SDLK_s, SDL_SCANCODE_S, RAltMode), Text("đ")}, {'d'}},
+      // The Hungarian layout's own keys type as before, and go by their place with Alt and Ctrl.
+      {"é", {KeyDown(0xE9, SDL_SCANCODE_SEMICOLON), Text("é")}, {0x82}},
+      {"Shift+ö", {KeyDown(0xF6, SDL_SCANCODE_0, KMOD_LSHIFT), Text("Ö")}, {0x99}},
+      {"z in y's place", {KeyDown(SDLK_z, SDL_SCANCODE_Y), Text("z")}, {'z'}},
+      {"Alt+ö, in 0's place", {KeyDown(0xF6, SDL_SCANCODE_0, KMOD_LALT), Text("ö")}, {0, 129}},
+      {"Ctrl+z, in y's place", {KeyDown(SDLK_z, SDL_SCANCODE_Y, KMOD_LCTRL)}, {25}},
+      // The keypad: Ctrl makes its keys the cursor keys with Ctrl, Num Lock or not.
+      // A key that types nothing leaves a text behind it alone: that text is another key's.
+      {"Shift+Tab and a text",
+       {KeyDown(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT), Text("a")},
+       {0, 15, 'a'}},
+      {"Ctrl+keypad 4 with its digit",
+       {KeyDown(SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_LCTRL), Text("4")},
+       {0, 115}},
+      {"Shift+keypad 8 without text",
+       {KeyDown(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_LSHIFT)},
+       {0, 72}},
+      {"Alt+keypad 8", {KeyDown(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_LALT), Text("8")}, {}},
+  };
+  for (const KeyCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    CurrentKeyCase = &Case;
+    KeyCodesRead = {-1};
+    EXPECT_EQ(RunOnDummyDisplay(TypeCurrentKeyCase), 0);
+    EXPECT_EQ(KeyCodesRead, Case.Codes);
+  }
+}
+
 bool FullScreenAfterFirstToggle = false;
 bool FullScreenAfterSecondToggle = true;
 

@@ -1,5 +1,6 @@
 // Typed text into code-page bytes: the letters the code page has, the nearest letter for those it
-// lacks (Hungarian ő and ű above all), and what is dropped.
+// lacks (Hungarian ő and ű above all), and what is dropped. And whether a text is its key's own
+// character, which tells a right Alt from AltGr.
 #include "platform/sdl/text_input.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,25 @@ TEST(TextToCodePage, MalformedBytesAreSkippedOneByOne) {
                            "a"),
             "a");
   EXPECT_EQ(TextToCodePage("\xFF\xE9"), "");
+}
+
+TEST(TypesOwnCharacter, TheKeysCharacterOrItsCapitalAndNothingElse) {
+  struct Case {
+    char32_t Key;
+    const char* Utf8;
+    bool Own;
+  };
+  const Case Cases[] = {
+      {U'd', "d", true},   {U'd', "D", true},     {U'q', "\\", false}, {U'f', "[", false},
+      {U'd', "dd", false}, {U'd', "", false},     {U'é', "É", true},   {U'ő', "Ő", true},
+      {U'ź', "Ź", true},   {U'ÿ', "Ÿ", true},     {U's', "đ", false},  {U'1', "!", false},
+      {U'÷', "×", false},  {U'd', "\xC4", false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "U+" << std::hex << static_cast<unsigned>(C.Key) << " " << C.Utf8);
+    EXPECT_EQ(TypesOwnCharacter(C.Key, C.Utf8), C.Own);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Typed text, as the host's text input delivers it in UTF-8, turned into code-page bytes. A letter
 // the code page lacks becomes the nearest one it has (ő becomes ö, ł becomes l); anything else
-// the code page cannot show is dropped. Nothing here knows SDL, so the tests reach it.
+// the code page cannot show is dropped. Also whether a text is what its key types anyway, which
+// tells AltGr from Alt. Nothing here knows SDL, so the tests reach it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -85,4 +87,28 @@ inline std::string TextToCodePage(std::string_view Utf8) {
     Out.push_back(static_cast<char>(static_cast<unsigned char>(CodePageByte(Nearest))));
   }
   return Out;
+}
+
+// The capital of a small letter of Latin-1 or Latin Extended-A; any other character is itself.
+constexpr char32_t CapitalOf(char32_t Ch) {
+  if (Ch >= U'a' && Ch <= U'z') return Ch - 0x20;
+  if (Ch >= 0xE0 && Ch <= 0xFE && Ch != 0xF7) return Ch - 0x20;
+  if (Ch == 0xFF) return 0x178;
+  // Latin Extended-A puts each small letter right after its capital: at the odd places in its
+  // first and third run, at the even ones in its second and fourth.
+  const bool OddRun = (Ch >= 0x100 && Ch <= 0x137) || (Ch >= 0x14A && Ch <= 0x177);
+  const bool EvenRun = (Ch >= 0x139 && Ch <= 0x148) || (Ch >= 0x179 && Ch <= 0x17E);
+  if ((OddRun && Ch % 2 == 1) || (EvenRun && Ch % 2 == 0)) return Ch - 1;
+  return Ch;
+}
+
+// Whether Utf8 is the one character KeyCharacter (the character the layout puts on the key) or
+// its capital: what the key types with no AltGr held.
+constexpr bool TypesOwnCharacter(char32_t KeyCharacter, std::string_view Utf8) {
+  std::size_t I = 0;
+  if (Utf8.empty()) return false;
+  const std::int32_t Ch = NextUtf8Char(Utf8, I);
+  if (Ch < 0 || I != Utf8.size()) return false;
+  const auto Typed = static_cast<char32_t>(Ch);
+  return Typed == KeyCharacter || Typed == CapitalOf(KeyCharacter);
 }
