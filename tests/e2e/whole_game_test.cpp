@@ -48,6 +48,22 @@ void ClickOffBoard(HeadlessHost& H, int Buttons = 1) {
   H.Click(600, 450, Buttons);
 }
 
+// Flags every mine but the last and opens " Színek"; the last mine is left for the colour menu.
+Cell FlagAllMinesButOneAndOpenTheColours(HeadlessHost& H) {
+  std::vector<Cell> Mines = MineCells();
+  const Cell Last = Mines.back();
+  Mines.pop_back();
+  for (const Cell& Mine : Mines) H.Click(CellX(Mine.Col), CellY(Mine.Row), 2);
+  ClickMain(H, 8);  // " Színek"
+  return Last;
+}
+
+// The colour menu at (50, 30) delivers board events from its own corner, 20 pixels right of and
+// 15 below the settings menu's: this right click lands on Mine.
+void FlagFromTheColourMenu(HeadlessHost& H, Cell Mine) {
+  H.Click(15 * Mine.Col + 211, 15 * Mine.Row + 42, 2);
+}
+
 using Grid = std::array<std::array<std::int16_t, GridSize>, GridSize>;
 Grid CopyView() {
   Grid Copy{};
@@ -386,17 +402,9 @@ TEST_F(WholeGameTest, SolvedFromTheColourMenuClosesOnlyThatMenu) {
   Play.Then([&](HeadlessHost& H) {
         // Over 50 seconds, so no name is asked.
         H.Advance(60000);
-        std::vector<Cell> Mines = MineCells();
-        Last = Mines.back();
-        Mines.pop_back();
-        for (const Cell& Mine : Mines) H.Click(CellX(Mine.Col), CellY(Mine.Row), 2);
-        ClickMain(H, 8);  // " Színek"
+        Last = FlagAllMinesButOneAndOpenTheColours(H);
       })
-      .Then([&](HeadlessHost& H) {
-        // The colour menu at (50, 30) delivers board events from its own corner, 20 pixels right
-        // of and 15 below the settings menu's.
-        H.Click(15 * Last.Col + 211, 15 * Last.Row + 42, 2);
-      })
+      .Then([&](HeadlessHost& H) { FlagFromTheColourMenu(H, Last); })
       .Then([](HeadlessHost& H) {
         EXPECT_EQ(FieldUnsolved, 0);
         EXPECT_EQ(QuitAfterGame, 0);
@@ -429,16 +437,10 @@ TEST_F(WholeGameTest, AfterASolveInANestedMenuEscAndKilepesStillRecordTheWin) {
     Cell Last;
     Steps
         .Then([&](HeadlessHost& S) {
-          std::vector<Cell> Mines = MineCells();
-          Last = Mines.back();
-          Mines.pop_back();
-          for (const Cell& Mine : Mines) S.Click(CellX(Mine.Col), CellY(Mine.Row), 2);
-          ClickMain(S, 8);  // " Színek"
+          Last = FlagAllMinesButOneAndOpenTheColours(S);
           S.Advance(20000);
         })
-        .Then([&](HeadlessHost& S) {
-          S.Click(15 * Last.Col + 211, 15 * Last.Row + 42, 2);  // mapped from (50, 30)
-        })
+        .Then([&](HeadlessHost& S) { FlagFromTheColourMenu(S, Last); })
         .Then([&](HeadlessHost& S) {
           EXPECT_EQ(QuitAfterGame, 0);
           EXPECT_FALSE(MessageBoxShown()) << "the settings menu is still open";
@@ -490,17 +492,8 @@ TEST_F(WholeGameTest, ANewFieldDropsTheWinPendingFromTheFieldItReplaces) {
     H.SetTimeOfDay(424242);
     Scenario Steps(H);
     Cell Last;
-    Steps
-        .Then([&](HeadlessHost& S) {
-          std::vector<Cell> Mines = MineCells();
-          Last = Mines.back();
-          Mines.pop_back();
-          for (const Cell& Mine : Mines) S.Click(CellX(Mine.Col), CellY(Mine.Row), 2);
-          ClickMain(S, 8);  // " Színek"
-        })
-        .Then([&](HeadlessHost& S) {
-          S.Click(15 * Last.Col + 211, 15 * Last.Row + 42, 2);  // mapped from (50, 30)
-        })
+    Steps.Then([&](HeadlessHost& S) { Last = FlagAllMinesButOneAndOpenTheColours(S); })
+        .Then([&](HeadlessHost& S) { FlagFromTheColourMenu(S, Last); })
         .Then([&](HeadlessHost& S) {
           ASSERT_EQ(QuitAfterGame, 0) << "the old field is solved";
           Case.BuildNewField(S);
