@@ -9,10 +9,11 @@ usage() { echo "usage: scripts/install-deps.sh [--play]" >&2; exit 2; }
 
 # The game: the compiler, CMake with its make generator, and SDL2's development files.
 play=(cmake g++ make pkg-config libsdl2-dev)
-# The tests: GoogleTest. The benchmarks: Google Benchmark, a virtual X display (xvfb-run needs
+# The tests: GoogleTest. The fuzzer (fuzz/run.sh): clang, and libFuzzer, which Debian ships with
+# clang's runtime libraries. The benchmarks: Google Benchmark, a virtual X display (xvfb-run needs
 # xauth, which xvfb only recommends) and xdotool to move the pointer and type into it; the X11
 # headers of the benchmark driver come with libsdl2-dev.
-tests=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+tests=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth xdotool)
 
 [ $# -le 1 ] || usage
 case "${1:-}" in

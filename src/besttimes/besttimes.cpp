@@ -34,30 +34,6 @@ const std::array<std::string, 7> DefaultTable = {"",           "50",          "1
 
 constexpr auto Congratulation = Cp("Gratulálok ! Megtaláltad az összes aknát !");
 
-// The value of a time text by the old runtime's rules: leading spaces skipped, then an optional
-// sign and decimal digits up to the end; anything else is not a whole number and counts as 0.
-// A number outside 16 bits counts as 0 as well, so it can never be beaten, like any other
-// damaged line.
-std::int16_t TimeValue(std::string_view Text) {
-  std::size_t I = 0;
-  while (I < Text.size() && Text[I] == ' ') ++I;
-  bool Negative = false;
-  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) {
-    Negative = Text[I] == '-';
-    ++I;
-  }
-  if (I == Text.size()) return 0;
-  long Value = 0;
-  for (; I < Text.size(); ++I) {
-    if (Text[I] < '0' || Text[I] > '9') return 0;
-    // Saturating keeps a line of a thousand digits from overflowing; it is out of range anyway.
-    if (Value <= 32768) Value = Value * 10 + (Text[I] - '0');
-  }
-  if (Negative) Value = -Value;
-  if (Value < -32768 || Value > 32767) return 0;
-  return static_cast<std::int16_t>(Value);
-}
-
 // Only the code page's printable characters can become a name: a CR, LF or 0x1A in the file would
 // break its six lines apart.
 std::string PrintableOnly(std::string_view Typed) {
@@ -78,11 +54,37 @@ void WriteTable(const std::array<std::string, 7>& Lines) {
 
 }  // namespace
 
+std::int16_t TimeValue(std::string_view Text) {
+  std::size_t I = 0;
+  while (I < Text.size() && Text[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) {
+    Negative = Text[I] == '-';
+    ++I;
+  }
+  if (I == Text.size()) return 0;
+  long Value = 0;
+  for (; I < Text.size(); ++I) {
+    if (Text[I] < '0' || Text[I] > '9') return 0;
+    // Saturating keeps a line of a thousand digits from overflowing; it is out of range anyway.
+    if (Value <= 32768) Value = Value * 10 + (Text[I] - '0');
+  }
+  if (Negative) Value = -Value;
+  if (Value < -32768 || Value > 32767) return 0;
+  return static_cast<std::int16_t>(Value);
+}
+
 void LoadBestTimes() {
   TextFile F;
-  if (!TryOpenTextFile(F, FileName)) {
-    BestTimesLines = DefaultTable;
-    WriteTable(BestTimesLines);
+  OpenFailure Why = OpenFailure::None;
+  if (!TryOpenTextFile(F, FileName, Why)) {
+    // Only a table that is not there is made with the defaults. One that is there but cannot be
+    // read (or is no file at all) ends the game with the error report of the open and stays as
+    // it is: emptying it would lose its records.
+    if (Why == OpenFailure::Missing) {
+      BestTimesLines = DefaultTable;
+      WriteTable(BestTimesLines);
+    }
     OpenTextFile(F, FileName);
   }
   for (int I = 1; I <= 6; ++I) BestTimesLines[static_cast<std::size_t>(I)] = ReadTextLine(F);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern std::array<std::string, 7> BestTimesLines;  // [1]..[6]: the file's lines; [0] unused
@@ -17,6 +18,12 @@ inline constexpr int BestTimesViewX1 = 200, BestTimesViewY1 = 145;
 inline constexpr int BestTimesViewX2 = 611, BestTimesViewY2 = 289;
 // The screen under the table view; allocated once at start-up.
 extern std::vector<std::uint8_t> BestTimesBackground;
+
+// The value of a time text by the old runtime's rules: leading spaces skipped, then an optional
+// sign and decimal digits up to the end; anything else is not a whole number and counts as 0.
+// A number outside 16 bits counts as 0 as well, so it can never be beaten, like any other
+// damaged line.
+std::int16_t TimeValue(std::string_view Text);
 
 void LoadBestTimes();
 void SaveBestTimes();

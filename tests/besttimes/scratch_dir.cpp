@@ -2,6 +2,7 @@
 #include "besttimes/scratch_dir.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,4 +77,29 @@ ChildResult RunInChild(const std::function<int()>& Body) {
   Result.Exited = WIFEXITED(Status);
   if (Result.Exited) Result.ExitCode = WEXITSTATUS(Status);
   return Result;
+}
+
+bool TestsRunAsRoot() {
+  return geteuid() == 0;
+}
+
+uid_t PlayerUid() {
+  return TestsRunAsRoot() ? 65534 : geteuid();
+}
+
+gid_t PlayerGid() {
+  return TestsRunAsRoot() ? 65534 : getegid();
+}
+
+bool BecomePlayer() {
+  if (!TestsRunAsRoot()) return true;
+  return setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 0) == 0 &&
+         setresuid(65534, 65534, 0) == 0 && geteuid() == 65534;
+}
+
+bool BackToRoot() {
+  uid_t Real = 0, Effective = 0, Saved = 0;
+  if (getresuid(&Real, &Effective, &Saved) != 0) return false;
+  if (Effective == 0 || Saved != 0) return true;  // root already, or never was
+  return setresuid(0, 0, 0) == 0 && setresgid(0, 0, 0) == 0;
 }

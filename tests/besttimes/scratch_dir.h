@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
@@ -33,3 +34,14 @@ struct ChildResult {
 // Runs Body in a forked child with its standard error captured. The child ends with Body's
 // return value, or with the code of a ProgramExit thrown out of it.
 ChildResult RunInChild(const std::function<int()>& Body);
+
+// Players are not root: when the tests run as root, the permission cases play as nobody
+// (65534); otherwise as the tests' own user, and cases that need a second user cannot be set up.
+bool TestsRunAsRoot();
+uid_t PlayerUid();
+gid_t PlayerGid();
+// In a forked child: takes on the player's user and group, with no supplementary groups. The
+// saved user id stays root's, so that BackToRoot can look at the files afterwards; until then
+// only the player's rights count. Nothing to do when the tests do not run as root.
+bool BecomePlayer();
+bool BackToRoot();

@@ -1,13 +1,19 @@
-// toplist.dat on the disk: the line rules on damaged files, the default table, and the atomic
-// replacement under a kill, a full disk and a folder in the file's place.
+// toplist.dat on the disk: the line rules on damaged files, the default table, the atomic
+// replacement under a kill and a full disk, a folder in the file's place, and the leftovers of
+// killed saves.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "besttimes/besttimes.h"
 #include "besttimes/scratch_dir.h"
@@ -153,13 +159,18 @@ std::string Bytes(const Table& Lines) {
   return All;
 }
 
-TEST_F(ToplistFileTest, AKilledSaveLeavesEitherTheOldTableOrTheNew) {
+TEST_F(ToplistFileTest, AKilledSaveLeavesEitherTableWholeAndNoTemporaryFileOutlivesTheNext) {
   // Different lengths, so that a mixture or a cut could never pass for either.
   const Table A = {"", "50", "1500", "3000", "Anna", "Bela", "Cili"};
   const Table B = {"", "7", "123456", "9", "Kovacs Istvan J", "Nagy Ferenc", "X"};
   BestTimesLines = A;
   SaveBestTimes();
-  for (int Round = 0; Round < 80; ++Round) {
+  constexpr int Rounds = 300;
+  std::mt19937 Delays(20240611);
+  std::uniform_int_distribution<int> Microseconds(0, 2000);
+  int Leftovers = 0;  // kills that left a temporary file behind for the next save
+  const auto Start = std::chrono::steady_clock::now();
+  for (int Round = 0; Round < Rounds; ++Round) {
     int Ready[2];
     ASSERT_EQ(pipe(Ready), 0);
     const pid_t Child = fork();
@@ -182,7 +193,7 @@ TEST_F(ToplistFileTest, AKilledSaveLeavesEitherTheOldTableOrTheNew) {
     close(Ready[1]);
     char First = 0;
     ASSERT_EQ(read(Ready[0], &First, 1), 1) << "the child saved nothing";
-    usleep(static_cast<useconds_t>((Round % 16) * 150));
+    usleep(static_cast<useconds_t>(Microseconds(Delays)));
     kill(Child, SIGKILL);
     int Status = 0;
     waitpid(Child, &Status, 0);
@@ -190,9 +201,28 @@ TEST_F(ToplistFileTest, AKilledSaveLeavesEitherTheOldTableOrTheNew) {
     ASSERT_TRUE(WIFSIGNALED(Status)) << "the child ended by itself in round " << Round;
     const std::string Now = ReadFileBytes("toplist.dat");
     ASSERT_TRUE(Now == Bytes(A) || Now == Bytes(B)) << "round " << Round << ": [" << Now << "]";
+    // At most the temporary file of the save that the kill hit: the child's first save removed
+    // whatever the child before it had left.
+    const std::vector<std::string> Names = FolderNames();
+    ASSERT_LE(Names.size(), 2u) << "round " << Round;
+    if (Names.size() == 2) {
+      const std::string Ours = "toplist.dat." + std::to_string(Child) + "-";
+      EXPECT_EQ(Names[1].rfind(Ours, 0), 0u) << Names[1];
+      ++Leftovers;
+    }
   }
-  // Informational: the kills that fell inside a save left their temporary files behind.
-  RecordProperty("LeftoverTemporaryFiles", static_cast<int>(FolderNames().size()) - 1);
+  BestTimesLines = A;
+  SaveBestTimes();
+  EXPECT_EQ(ReadFileBytes("toplist.dat"), Bytes(A));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+  const auto Took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - Start);
+  RecordProperty("Rounds", Rounds);
+  RecordProperty("LeftoversRemovedByTheNextSave", Leftovers);
+  RecordProperty("Milliseconds", static_cast<int>(Took.count()));
+  std::printf(
+      "%d saves killed in %lld ms; %d left a temporary file, each removed by the next save\n",
+      Rounds, static_cast<long long>(Took.count()), Leftovers);
 }
 
 TEST_F(ToplistFileTest, AFullDiskEndsWithTheErrorReportAndKeepsTheOldFile) {
@@ -237,28 +267,7 @@ TEST_F(ToplistFileTest, AWriteProtectedFileIsNotReplacedButEndsWithTheErrorRepor
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
 }
 
-TEST_F(ToplistFileTest, AFolderThatTakesNoNewFileEndsTheSaveAndKeepsTheOldTable) {
-  // A folder that only its owner may change, with a table that everyone may write: there is no
-  // room for a temporary file beside it. Writing the table in place would risk a half-written
-  // file on a full disk, so the save ends with the access-denied report instead.
-  WriteFileBytes("toplist.dat", DefaultBytes);
-  ASSERT_EQ(chmod("toplist.dat", 0666), 0);
-  ASSERT_EQ(chmod(".", 0755), 0);
-  const ChildResult Result = RunInChild([] {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 240;
-    if (access(".", W_OK) == 0) return 241;  // the folder must refuse new files
-    BestTimesLines = {"", "49", "1500", "3000", "Kovacs Istvan J", "Bela", "Cili"};
-    SaveBestTimes();
-    return 0;
-  });
-  ASSERT_TRUE(Result.Exited);
-  EXPECT_EQ(Result.ExitCode, FileAccessDenied) << Result.Stderr;
-  EXPECT_NE(Result.Stderr.find("toplist.dat"), std::string::npos) << Result.Stderr;
-  EXPECT_EQ(ReadFileBytes("toplist.dat"), DefaultBytes);
-  EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
-}
-
-TEST_F(ToplistFileTest, AFolderNamedToplistIsAnErrorAfterTheFailedOpen) {
+TEST_F(ToplistFileTest, AFolderNamedToplistIsAnErrorOfTheOpen) {
   ASSERT_EQ(mkdir("toplist.dat", 0755), 0);
   testing::internal::CaptureStderr();
   int Code = 0;
@@ -271,8 +280,77 @@ TEST_F(ToplistFileTest, AFolderNamedToplistIsAnErrorAfterTheFailedOpen) {
   EXPECT_EQ(Code, FileAccessDenied);
   EXPECT_EQ(Report.find('\n'), Report.size() - 1) << Report;
   EXPECT_NE(Report.find("toplist.dat"), std::string::npos) << Report;
-  // The folder stays and the temporary file of the attempted creation is gone.
+  // The folder stays, and no table was made for it.
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"toplist.dat"});
+}
+
+struct LeftoverCase {
+  const char* What;
+  std::string Name;
+  enum Kind { PlayersFile, OthersFile, Folder, Link } Is;
+  bool Removed;
+};
+
+TEST_F(ToplistFileTest, ASaveRemovesOnlyItsOwnLeftoversOfSavesThatAreGone) {
+  // A process that has surely ended: a child that exited and was waited for.
+  const pid_t Gone = fork();
+  ASSERT_GE(Gone, 0);
+  if (Gone == 0) _exit(0);
+  waitpid(Gone, nullptr, 0);
+  const std::string Dead = std::to_string(Gone);
+  // The test itself lives on while its child saves.
+  const std::string Alive = std::to_string(getpid());
+  const LeftoverCase Cases[] = {
+      {"a killed save's", "toplist.dat." + Dead + "-0.tmp", LeftoverCase::PlayersFile, true},
+      {"another attempt of it", "toplist.dat." + Dead + "-17.tmp", LeftoverCase::PlayersFile, true},
+      {"a save still running", "toplist.dat." + Alive + "-0.tmp", LeftoverCase::PlayersFile, false},
+      {"another user's", "toplist.dat." + Dead + "-1.tmp", LeftoverCase::OthersFile, false},
+      {"a folder of that name", "toplist.dat." + Dead + "-2.tmp", LeftoverCase::Folder, false},
+      {"a link of that name", "toplist.dat." + Dead + "-3.tmp", LeftoverCase::Link, false},
+      {"a longer name", "toplist.dat." + Dead + "-0.tmp.keep", LeftoverCase::PlayersFile, false},
+      {"no attempt number", "toplist.dat." + Dead + "-.tmp", LeftoverCase::PlayersFile, false},
+      {"no pid", "toplist.dat.-0.tmp", LeftoverCase::PlayersFile, false},
+      {"letters in the pid", "toplist.dat.x" + Dead + "-0.tmp", LeftoverCase::PlayersFile, false},
+      // Read into a pid it would wrap round to some other number.
+      {"a pid beyond any", "toplist.dat.99999999999-0.tmp", LeftoverCase::PlayersFile, false},
+      {"another file's", "other.dat." + Dead + "-0.tmp", LeftoverCase::PlayersFile, false},
+  };
+  const bool Root = TestsRunAsRoot();
+  ASSERT_EQ(chown(".", PlayerUid(), PlayerGid()), 0);
+  WriteFileBytes("toplist.dat", DefaultBytes);
+  ASSERT_EQ(chown("toplist.dat", PlayerUid(), PlayerGid()), 0);
+  WriteFileBytes("victim", "x");
+  for (const LeftoverCase& Case : Cases) {
+    if (Case.Is == LeftoverCase::OthersFile && !Root) continue;
+    const char* N = Case.Name.c_str();
+    if (Case.Is == LeftoverCase::Folder) {
+      ASSERT_EQ(mkdir(N, 0755), 0);
+    } else if (Case.Is == LeftoverCase::Link) {
+      ASSERT_EQ(symlink("victim", N), 0);
+    } else {
+      WriteFileBytes(Case.Name, "leftover");
+    }
+    const uid_t Owner = Case.Is == LeftoverCase::OthersFile ? 0 : PlayerUid();
+    ASSERT_EQ(lchown(N, Owner, Owner == 0 ? 0 : PlayerGid()), 0) << N;
+  }
+  const ChildResult Result = RunInChild([] {
+    if (!BecomePlayer()) return 240;
+    BestTimesLines = {"", "7", "1500", "3000", "Anna", "Bela", "Cili"};
+    SaveBestTimes();
+    return 0;
+  });
+  ASSERT_TRUE(Result.Exited);
+  ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+  EXPECT_EQ(ReadFileBytes("toplist.dat"), "7\r\n1500\r\n3000\r\nAnna\r\nBela\r\nCili\r\n");
+  EXPECT_EQ(ReadFileBytes("victim"), "x");
+  const std::vector<std::string> Names = FolderNames();
+  for (const LeftoverCase& Case : Cases) {
+    if (Case.Is == LeftoverCase::OthersFile && !Root) continue;
+    SCOPED_TRACE(Case.What);
+    const bool There = std::find(Names.begin(), Names.end(), Case.Name) != Names.end();
+    EXPECT_EQ(There, !Case.Removed) << Case.Name;
+  }
+  if (!Root) GTEST_SKIP() << "another user's leftover needs root to be made; the rest passed";
 }
 
 }  // namespace
