@@ -371,10 +371,6 @@ TextFile::~TextFile() {
   Abandon(*this);
 }
 
-bool TryOpenTextFile(TextFile& F, const std::string& Name) {
-  return OpenForReading(F, Name) == 0;
-}
-
 bool TryOpenTextFile(TextFile& F, const std::string& Name, OpenFailure& Why) {
   const int Err = OpenForReading(F, Name);
   Why = Err == 0 ? OpenFailure::None : Err == ENOENT ? OpenFailure::Missing : OpenFailure::Refused;

@@ -54,9 +54,8 @@ enum class OpenFailure {
   Refused,  // it is there but cannot be opened for reading, or it is no regular file
 };
 
-// Opens Name for reading. False, with nothing reported, when it cannot be opened.
-bool TryOpenTextFile(TextFile& F, const std::string& Name);
-// The same, telling in Why a name that does not exist from one that cannot be opened.
+// Opens Name for reading. False, with nothing reported, when it cannot be opened; Why tells a name
+// that does not exist from one that cannot be opened.
 bool TryOpenTextFile(TextFile& F, const std::string& Name, OpenFailure& Why);
 // Opens Name for reading; a failure is the runtime's error report.
 void OpenTextFile(TextFile& F, const std::string& Name);

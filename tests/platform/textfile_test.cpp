@@ -21,14 +21,14 @@ TEST(TextFileTest, AFileIsReadOnlyAsFarAsItReachedAtTheOpen) {
   ScratchFolder Folder{"textfile"};
   Append("lines", "one\r\ntw");
   TextFile F;
-  ASSERT_TRUE(TryOpenTextFile(F, "lines"));
+  OpenTextFile(F, "lines");
   Append("lines", "o\r\nthree\r\n" + std::string(100000, 'y'));
   EXPECT_EQ(ReadTextLine(F), "one");
   EXPECT_EQ(ReadTextLine(F), "tw");
   EXPECT_EQ(ReadTextLine(F), "");
   CloseTextFile(F);
   // Opened again, the file reads whole.
-  ASSERT_TRUE(TryOpenTextFile(F, "lines"));
+  OpenTextFile(F, "lines");
   EXPECT_EQ(ReadTextLine(F), "one");
   EXPECT_EQ(ReadTextLine(F), "two");
   EXPECT_EQ(ReadTextLine(F), "three");
