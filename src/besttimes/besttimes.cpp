@@ -9,6 +9,7 @@
 #include "menu/tables.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/datafolder.h"
 #include "platform/graph.h"
 #include "platform/textfile.h"
 #include "screen/cells.h"
@@ -20,10 +21,11 @@ std::int16_t Level = 0;
 std::int32_t WinSeconds = 0;
 std::string WinnerName;
 std::vector<std::uint8_t> BestTimesBackground;
+std::string BestTimesFile = "toplist.dat";
 
 namespace {
 
-const std::string FileName = "toplist.dat";
+const std::string LocalName = "toplist.dat";
 constexpr std::size_t NameCapacity = 15;
 // 9 h 6 min 8 s and longer is more than a 16-bit time can hold; such a game records the
 // longest time there is instead of wrapping round to a negative one that would beat every record.
@@ -47,7 +49,9 @@ std::string PrintableOnly(std::string_view Typed) {
 
 void WriteTable(const std::array<std::string, 7>& Lines) {
   TextFile F;
-  CreateTextFile(F, FileName);
+  // The per-user folder is made when the table is first written there.
+  if (BestTimesFile != LocalName) MakeFolders(BestTimesFile.substr(0, BestTimesFile.rfind('/')));
+  CreateTextFile(F, BestTimesFile);
   for (int I = 1; I <= 6; ++I) WriteTextLine(F, Lines[static_cast<std::size_t>(I)]);
   CloseTextFile(F);
 }
@@ -74,10 +78,16 @@ std::int16_t TimeValue(std::string_view Text) {
   return static_cast<std::int16_t>(Value);
 }
 
+void ChooseBestTimesFile() {
+  // A table in the current folder, however it stands there, is the one the game has always used.
+  const std::string Folder = UserDataFolder("vordelimus");
+  BestTimesFile = EntryExists(LocalName) || Folder.empty() ? LocalName : Folder + "/" + LocalName;
+}
+
 void LoadBestTimes() {
   TextFile F;
   OpenFailure Why = OpenFailure::None;
-  if (!TryOpenTextFile(F, FileName, Why)) {
+  if (!TryOpenTextFile(F, BestTimesFile, Why)) {
     // Only a table that is not there is made with the defaults. One that is there but cannot be
     // read (or is no file at all) ends the game with the error report of the open and stays as
     // it is: emptying it would lose its records.
@@ -85,7 +95,7 @@ void LoadBestTimes() {
       BestTimesLines = DefaultTable;
       WriteTable(BestTimesLines);
     }
-    OpenTextFile(F, FileName);
+    OpenTextFile(F, BestTimesFile);
   }
   for (int I = 1; I <= 6; ++I) BestTimesLines[static_cast<std::size_t>(I)] = ReadTextLine(F);
   CloseTextFile(F);

@@ -55,6 +55,7 @@ void StartUp() {
   std::uint16_t ButtonCount = 0;
   MouseReset(Present, ButtonCount);
 
+  ChooseBestTimesFile();
   BestTimesBackground.assign(
       ImageSize(BestTimesViewX1, BestTimesViewY1, BestTimesViewX2, BestTimesViewY2), 0);
 }

@@ -165,6 +165,14 @@ bool ReadOnlyDisk(const std::string& Path) {
   return mount(nullptr, Path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+// The user's data folder at data/ here (XDG_DATA_HOME), empty, and the folders above the current
+// one open to the player, as a home folder's are.
+void UseDataFolder(const std::string& Path) {
+  Folder("data");
+  chmod("..", 0711);
+  setenv("XDG_DATA_HOME", (Path + "/data").c_str(), 1);
+}
+
 enum class Play {
   View,  // opens the best-times view, closes it, ends the game with Esc
   Win,   // solves the 8 x 8 field in 12 seconds, types "Uj", answers "Nem" to the again question
@@ -184,6 +192,9 @@ struct FaultCase {
   // Afterwards: what toplist.dat is (Describe) and every name in the folder.
   std::string After;
   std::string Names;
+  // Where the game keeps its table in the user's data folder (data/ here): what stands at
+  // data/vordelimus/toplist.dat afterwards; not looked at when empty.
+  std::string Data = "";
 };
 
 // What the child found, in memory that it shares with the test.
@@ -193,6 +204,7 @@ struct Outcome {
   char Seen[256];
   char After[2048];
   char Names[512];
+  char Data[2048];
 };
 
 void Store(char* To, std::size_t Capacity, const std::string& Text) {
@@ -244,6 +256,7 @@ int PlayCase(const FaultCase& Case, const std::string& Path, Outcome& Out) {
   Store(Out.Seen, sizeof Out.Seen, Seen);
   Store(Out.After, sizeof Out.After, Describe("toplist.dat"));
   Store(Out.Names, sizeof Out.Names, JoinedNames());
+  if (!Case.Data.empty()) Store(Out.Data, sizeof Out.Data, Describe("data/vordelimus/toplist.dat"));
   return 0;
 }
 
@@ -329,6 +342,26 @@ TEST(ToplistFaultsTest, EveryShapeOfTheTableEndsInTheViewTheAgainQuestionOrTheEr
          if (chown(".", 0, 0) != 0 || chmod(".", 01777) != 0) std::perror("sticky");
        },
        Play::Win, Prompted, 0, "", OthersFile(NewTable), "toplist.dat"},
+      // With no table in the current folder, the table lives in the user's data folder, which is
+      // made when the table is first written there; the current folder is never written.
+      {"no table here, in a folder the player cannot write: a win", false, false,
+       [](const std::string& Path) {
+         UseDataFolder(Path);
+         chmod(".", 0555);
+       },
+       Play::Win, Prompted, 0, "", "nothing", "data", PlayersFile(NewOverDefaults)},
+      {"no table here, in a folder the player cannot write: the view", false, false,
+       [](const std::string& Path) {
+         UseDataFolder(Path);
+         chmod(".", 0555);
+       },
+       Play::View, "the view: 50 Bajnok", 0, "", "nothing", "data", PlayersFile(DefaultBytes)},
+      {"a table here is the one used, not the data folder's", false, false,
+       [](const std::string& Path) {
+         Put("toplist.dat", OldTable, 0644);
+         UseDataFolder(Path);
+       },
+       Play::Win, Prompted, 0, "", PlayersFile(NewTable), "data toplist.dat", "nothing"},
       // The disk refuses: the error report, and the old table is still there.
       {"a full disk", true, true,
        [](auto&) {
@@ -371,6 +404,9 @@ TEST(ToplistFaultsTest, EveryShapeOfTheTableEndsInTheViewTheAgainQuestionOrTheEr
     EXPECT_EQ(Child.Stderr, Case.Report);
     EXPECT_EQ(Shared->After, Case.After);
     EXPECT_EQ(Shared->Names, Case.Names);
+    if (!Case.Data.empty()) {
+      EXPECT_EQ(Shared->Data, Case.Data);
+    }
     // Back to a folder the test may remove.
     chmod(Path.c_str(), 0700);
   }
