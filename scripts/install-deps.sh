@@ -14,6 +14,10 @@ play=(cmake g++ make pkg-config libsdl2-dev)
 # xauth, which xvfb only recommends) and xdotool to move the pointer and type into it; the X11
 # headers of the benchmark driver come with libsdl2-dev.
 tests=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth xdotool)
+# The installation check (scripts/check-install.sh): the validators of the desktop entry and the
+# metainfo, man to show the manual page, dpkg-shlibdeps for the package's dependencies, and
+# ImageMagick, librsvg and file to look at the icons and the captured window.
+tests+=(desktop-file-utils appstream man-db dpkg-dev file imagemagick librsvg2-bin)
 
 [ $# -le 1 ] || usage
 case "${1:-}" in

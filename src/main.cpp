@@ -1,7 +1,59 @@
-// Vordelimus: picks the SDL host and runs the program.
+// Vordelimus: reads the command line, picks the SDL host and runs the program.
+#include <cstdio>
+#include <string_view>
+
 #include "game/program.h"
 #include "platform/sdl/sdl_host.h"
+#include "version.h"
 
-int main() {
-  return RunWithSdlHost(RunProgram);
+namespace {
+
+constexpr const char* Synopsis = "usage: vordelimus [--help | --version]\n";
+
+constexpr const char* Help =
+    "\n"
+    "Vordelimus: find the mines hidden in a field. The game's texts are Hungarian.\n"
+    "Without an argument it opens the game's window.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Mouse:    the left button steps on a cell, the right button puts or takes\n"
+    "          a flag; a click on a menu entry chooses it.\n"
+    "Keyboard: Up/Down and Enter choose menu entries. Esc closes a menu; in the\n"
+    "          settings menu it quits at once. Tab moves the focus to the board and\n"
+    "          back; there E X S D steer up, down, left and right, Space steps and\n"
+    "          backslash (\\) puts or takes a flag.\n"
+    "Window:   Alt+Enter or F11 switches to full screen and back.\n"
+    "\n"
+    "Best times: toplist.dat in the current folder if one is there, otherwise\n"
+    "$XDG_DATA_HOME/vordelimus/toplist.dat (~/.local/share/vordelimus/toplist.dat).\n";
+
+// Prints Text on standard output; a failed write (a closed pipe, a full disk) is an error.
+int PrintAndExit(const char* Text, const char* More = "") {
+  std::fputs(Text, stdout);
+  std::fputs(More, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::perror("vordelimus: standard output");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) return RunWithSdlHost(RunProgram);
+  const std::string_view Argument = argv[1];
+  if (argc == 2 && Argument == "--help") return PrintAndExit(Synopsis, Help);
+  if (argc == 2 && Argument == "--version")
+    return PrintAndExit("vordelimus " VORDELIMUS_VERSION "\n");
+  if (Argument == "--help" || Argument == "--version") {
+    std::fprintf(stderr, "vordelimus: unexpected argument after %s: %s\n", argv[1], argv[2]);
+  } else {
+    std::fprintf(stderr, "vordelimus: unknown argument: %s\n", argv[1]);
+  }
+  std::fputs(Synopsis, stderr);
+  std::fputs("'vordelimus --help' lists the controls.\n", stderr);
+  return 2;
 }

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The program's command line, run on the built program: --help and --version print on standard
+# output and exit 0, anything else prints the usage on standard error and exits 2. None of these
+# opens a window (the game itself is started by the real-window checks).
+# Usage: command_line_test.sh PROGRAM VERSION
+set -uo pipefail
+program="$1" version="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/folder" "$scratch/home"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Runs the program with the arguments after the first; $1 names the case.
+run() {
+  local name="$1"; shift
+  current="$name"
+  # No display at all: an argument that started the game would fail to open its window. In a
+  # folder and a home of its own, where it must leave no file (no toplist.dat).
+  (cd "$scratch/folder" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$scratch/home" \
+    SDL_VIDEODRIVER=none "$program" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null)
+  code=$?
+  out="$(cat "$scratch/out")" err="$(cat "$scratch/err")"
+  [ -z "$(ls -A "$scratch/folder" "$scratch/home" | grep -v ':$' | grep .)" ] ||
+    fail "$name: left a file behind"
+}
+expect_code() { [ "$code" -eq "$1" ] || fail "$current: exit code $code, not $1"; }
+expect_in() {  # STREAM-NAME TEXT WANTED
+  grep -qF -- "$3" <<< "$2" || fail "$current: $1 lacks '$3'"
+}
+
+run "--help" --help
+expect_code 0
+[ -z "$err" ] || fail "--help wrote on standard error: $err"
+for wanted in "usage: vordelimus [--help | --version]" "left button steps" "right button" \
+              "Esc" "quits at once" "Tab" "E X S D" "Space steps" "backslash" \
+              "Alt+Enter or F11" \
+              "toplist.dat in the current folder if one is there, otherwise" \
+              "\$XDG_DATA_HOME/vordelimus/toplist.dat (~/.local/share/vordelimus/toplist.dat)"; do
+  expect_in stdout "$out" "$wanted"
+done
+# One screen: 24 lines of 80 columns.
+lines=$(wc -l < "$scratch/out")
+[ "$lines" -le 24 ] || fail "--help is $lines lines long"
+widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$scratch/out")
+[ "$widest" -le 80 ] || fail "--help has a line of $widest columns"
+
+run "--version" --version
+expect_code 0
+[ "$out" = "vordelimus $version" ] || fail "--version printed '$out', not 'vordelimus $version'"
+[ -z "$err" ] || fail "--version wrote on standard error: $err"
+
+# Anything else: the usage on standard error, nothing on standard output, exit code 2.
+bad_cases=("-h" "--HELP" "help" "--help=1" "--versions" "" "-" "--help --version"
+           "--version extra" "x --help")
+for words in "${bad_cases[@]}"; do
+  if [ -z "$words" ]; then run "an empty argument" ""; else read -ra args <<< "$words"; run "$words" "${args[@]}"; fi
+  expect_code 2
+  [ -z "$out" ] || fail "$current: wrote on standard output: $out"
+  expect_in stderr "$err" "usage: vordelimus [--help | --version]"
+done
+
+# A help that cannot be written is an error, not a silent success.
+if [ -w /dev/full ]; then
+  "$program" --help >/dev/full 2>/dev/null
+  code=$?
+  [ "$code" -ne 0 ] || fail "--help into a full disk exited 0"
+fi
+
+echo "command line: $failures failure(s)"
+[ "$failures" -eq 0 ]
