@@ -1,6 +1,7 @@
-// Typed text, as the host's text input delivers it in UTF-8, turned into code-page bytes. A letter
-// the code page lacks becomes the nearest one it has (ő becomes ö, ł becomes l); anything else
-// the code page cannot show is dropped. Nothing here knows SDL, so the tests reach it.
+// Typed text, as a host's text input delivers it in UTF-8 (SDL's text events, a browser's
+// KeyboardEvent.key), turned into code-page bytes. A letter the code page lacks becomes the
+// nearest one it has (ő becomes ö, ł becomes l); anything else the code page cannot show is
+// dropped. Nothing here knows a host, so every host and the tests share it.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Typed text into code-page bytes: the letters the code page has, the nearest letter for those it
 // lacks (Hungarian ő and ű above all), and what is dropped.
-#include "platform/sdl/text_input.h"
+#include "platform/text_input.h"
 
 #include <gtest/gtest.h>
 
