@@ -152,3 +152,18 @@ test("Esc ends the program with code 0, and the page starts it again", async () 
   assert.equal(await goldenMismatch(page, "start_screen"), null);
   await page.close();
 });
+
+test("Alt+Enter and F11 toggle full screen and reach the game as no key", async () => {
+  const page = await openGame(browser, server.url);
+  const before = await page.evaluate(() => vordelimus.waits);
+  const state = () => page.evaluate(() => [!!document.fullscreenElement,
+                                           getComputedStyle(document.getElementById("bar")).display]);
+  await pressKey(page, { key: "Enter", code: "Enter", alt: true });
+  await page.waitForFunction(() => !!document.fullscreenElement);
+  assert.deepEqual(await state(), [true, "none"]);
+  await pressKey(page, { key: "F11", code: "F11" });
+  await page.waitForFunction(() => !document.fullscreenElement);
+  assert.deepEqual(await state(), [false, "flex"]);
+  assert.equal(await page.evaluate(() => vordelimus.waits), before, "the program was woken");
+  await page.close();
+});
