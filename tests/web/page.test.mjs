@@ -167,3 +167,29 @@ test("Alt+Enter and F11 toggle full screen and reach the game as no key", async 
   assert.equal(await page.evaluate(() => vordelimus.waits), before, "the program was woken");
   await page.close();
 });
+
+test("a press holds the pointer until its release, also off the game", async () => {
+  const page = await openGame(browser, server.url);
+  // What the page queues for the program.
+  await page.evaluate(() => {
+    window.posted = [];
+    const push = vordelimus.queue.push.bind(vordelimus.queue);
+    vordelimus.queue.push = (event) => (posted.push(event), push(event));
+  });
+  const at = await pagePoint(page, 600, 400);
+  const bar = await page.evaluate(() => {
+    const r = document.getElementById("bar").getBoundingClientRect();
+    return { x: r.right - 5, y: r.top + r.height / 2 };
+  });
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down({ button: "middle" });
+  await page.mouse.move(bar.x, bar.y);
+  await page.mouse.up({ button: "middle" });
+  await rest(page);
+  const posted = await page.evaluate(() => posted);
+  assert.deepEqual(posted.filter((e) => e.kind === 2).map((e) => e.a), [4, 0],
+                   "the middle button as the driver's 4, and its release over the bar");
+  const last = posted.filter((e) => e.kind === 1).at(-1);
+  assert.ok(last.a > 600 && last.b > 479, `the last position ${last.a}, ${last.b} is off the game`);
+  await page.close();
+});

@@ -29,9 +29,10 @@ after(async () => {
   await server?.close();
 });
 
-test("the seeded game plays on the page as on the headless host", async () => {
-  const seed = script.find(({ text }) => text.startsWith("seed ")).text.split(" ")[1];
-  const page = await openGame(browser, `${server.url}?seed=${seed}`, { frozenClock: true });
+// Plays the script's steps on the page, from the first up to the one for which stop says true
+// (that step is taken, but the page is not waited on after it). True when the script ended the
+// program.
+async function play(page, stop = () => false) {
   let ended = false;
   for (const { line, text } of script) {
     const [verb, ...words] = text.split(" ");
@@ -88,9 +89,34 @@ test("the seeded game plays on the page as on the headless host", async () => {
       default:
         assert.fail(`${where}: unknown step`);
     }
+    if (stop(verb, words)) return ended;
     await rest(page);
   }
-  assert.ok(ended, "the script ends the program");
+  return ended;
+}
+
+const seed = script.find(({ text }) => text.startsWith("seed ")).text.split(" ")[1];
+
+// Each test in a browser context of its own: a storage of its own, empty at the start.
+test("the seeded game plays on the page as on the headless host", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context, `${server.url}?seed=${seed}`, { frozenClock: true });
+  assert.equal(await storedToplist(page), null);
+  assert.ok(await play(page), "the script ends the program");
   assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("a tab closed right after the record's Enter keeps the record", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context, `${server.url}?seed=${seed}`, { frozenClock: true });
+  assert.equal(await storedToplist(page), null);
+  // The Enter that ends the name saves the table; the tab closes at once, unwaited.
+  await play(page, (verb, words) => verb === "key" && words[0] === "Enter");
   await page.close();
+  const expected = expectedBytes(script.find(({ text }) => text.startsWith("toplist ")).text
+                                     .slice("toplist ".length));
+  const next = await openGame(context, server.url);
+  assert.deepEqual(await storedToplist(next), expected);
+  await context.close();
 });

@@ -52,8 +52,8 @@ export async function launch() {
 
 // Opens the page and waits until the program rests. With frozenClock the page's clock stands
 // still at 0 and moves only by advanceClock, so the game's timer reads what the test says.
-export async function openGame(browser, url, { frozenClock = false, before } = {}) {
-  const page = await browser.newPage();
+export async function openGame(browserOrContext, url, { frozenClock = false, before } = {}) {
+  const page = await browserOrContext.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.errors = errors;
