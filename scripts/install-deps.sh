@@ -2,10 +2,12 @@
 # Installs the Debian packages the build needs, when any is missing: with apt-get as root, through
 # sudo otherwise; without either it prints the apt-get line and stops.
 # Without an option: everything that building, testing and benchmarking need (scripts/test.sh,
-# bench/run.sh). With --play: only what building and running the game needs (scripts/play.sh).
+# bench/run.sh, scripts/test-web.sh). With --play: only what building and running the game needs
+# (scripts/play.sh). With --web: what building the browser page needs (scripts/web.sh); with
+# --web-tests, that and the browser its tests run in (scripts/test-web.sh).
 set -euo pipefail
 
-usage() { echo "usage: scripts/install-deps.sh [--play]" >&2; exit 2; }
+usage() { echo "usage: scripts/install-deps.sh [--play | --web | --web-tests]" >&2; exit 2; }
 
 # The game: the compiler, CMake with its make generator, and SDL2's development files.
 play=(cmake g++ make pkg-config libsdl2-dev)
@@ -18,11 +20,17 @@ tests=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xa
 # metainfo, man to show the manual page, dpkg-shlibdeps for the package's dependencies, and
 # ImageMagick, librsvg and file to look at the icons and the captured window.
 tests+=(desktop-file-utils appstream man-db dpkg-dev file imagemagick librsvg2-bin)
+# The browser page: Debian's emscripten (it brings node and the JS optimizer's acorn). Its tests:
+# Debian's chromium, which puppeteer-core drives (npm, which comes with node, fetches that).
+web=(cmake make emscripten)
+browser=(chromium)
 
 [ $# -le 1 ] || usage
 case "${1:-}" in
   --play) packages=("${play[@]}") ;;
-  "") packages=("${play[@]}" "${tests[@]}") ;;
+  --web) packages=("${web[@]}") ;;
+  --web-tests) packages=("${web[@]}" "${browser[@]}") ;;
+  "") packages=("${play[@]}" "${tests[@]}" "${web[@]}" "${browser[@]}") ;;
   *) usage ;;
 esac
 

@@ -1,8 +1,17 @@
-// Vordelimus: reads the command line, picks the SDL host and runs the program.
+// Vordelimus: reads the command line, picks the host (the SDL window on the desktop, the page in a
+// browser) and runs the program.
+#include "game/program.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_host.h"
+
+int main() {
+  return RunWithWebHost(RunProgram);
+}
+#else
 #include <cstdio>
 #include <string_view>
 
-#include "game/program.h"
 #include "platform/sdl/sdl_host.h"
 #include "version.h"
 
@@ -57,3 +66,4 @@ int main(int argc, char** argv) {
   std::fputs("'vordelimus --help' lists the controls.\n", stderr);
   return 2;
 }
+#endif

@@ -23,7 +23,7 @@
 #include "platform/runtime.h"
 #include "platform/sdl/frame_scaling.h"
 #include "platform/sdl/sdl_present.h"
-#include "platform/sdl/text_input.h"
+#include "platform/text_input.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// Typed text, as the host's text input delivers it in UTF-8, turned into code-page bytes. A letter
-// the code page lacks becomes the nearest one it has (ő becomes ö, ł becomes l); anything else
-// the code page cannot show is dropped. Also whether a text is what its key types anyway, which
-// tells AltGr from Alt. Nothing here knows SDL, so the tests reach it.
+// Typed text, as a host's text input delivers it in UTF-8 (SDL's text events, a browser's
+// KeyboardEvent.key), turned into code-page bytes. A letter the code page lacks becomes the
+// nearest one it has (ő becomes ö, ł becomes l); anything else the code page cannot show is
+// dropped. Also whether a text is what its key types anyway, which tells AltGr from Alt. Nothing
+// here knows a host, so every host and the tests share it.
 #pragma once
 
 #include <cstddef>

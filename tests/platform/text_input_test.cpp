@@ -1,7 +1,7 @@
 // Typed text into code-page bytes: the letters the code page has, the nearest letter for those it
 // lacks (Hungarian ő and ű above all), and what is dropped. And whether a text is its key's own
 // character, which tells a right Alt from AltGr.
-#include "platform/sdl/text_input.h"
+#include "platform/text_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,278 @@
+// The browser host. The page's script only queues events and draws what the host hands it; the
+// host pulls the queued events itself, and a wait suspends the program (asyncify) on a promise
+// that the next queued event resolves: at rest nothing runs, not even a timer. A busy program
+// gives the browser a turn every 16 ms, so the page paints and takes input meanwhile.
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "platform/mousedriver.h"
+#include "platform/runtime.h"
+#include "platform/web/web_keys.h"
+
+// The page's side, as Module.page of the shell page (shell.html) offers it.
+// clang-format off
+EM_JS(int, PagePending, (), { return Module.page.queue.length; });
+EM_JS(int, PageNextEvent, (int* Ints, char* Key, int KeySize, char* Code, int CodeSize), {
+  const Event = Module.page.queue.shift();
+  if (!Event) return 0;
+  HEAP32[Ints >> 2] = Event.a | 0;
+  HEAP32[(Ints >> 2) + 1] = Event.b | 0;
+  HEAP32[(Ints >> 2) + 2] = Event.mods | 0;
+  stringToUTF8(Event.key || "", Key, KeySize);
+  stringToUTF8(Event.code || "", Code, CodeSize);
+  return Event.kind;
+});
+EM_ASYNC_JS(void, PageWaitForEvent, (), { await Module.page.nextEvent(); });
+EM_ASYNC_JS(void, PageGiveTurn, (), { await Module.page.turn(); });
+EM_JS(void, PageDraw, (const void* Pixels, int X, int Y, int Width, int Height), {
+  Module.page.draw(HEAPU8, Pixels, X, Y, Width, Height);
+});
+EM_JS(void, PagePointer, (int X, int Y, int Shown), { Module.page.pointer(X, Y, Shown !== 0); });
+EM_JS(void, PageGraphics, (int On), { Module.page.graphics(On !== 0); });
+EM_JS(void, PageCounters, (int Waits, int Presents), { Module.page.counters(Waits, Presents); });
+EM_JS(void, PageStore, (const void* Bytes, int Length), {
+  Module.page.store(HEAPU8.slice(Bytes, Bytes + Length));
+});
+EM_JS(void, PageEnded, (int Code), { Module.page.ended(Code); });
+EM_JS(double, PageNow, (), { return performance.now(); });
+EM_JS(double, PageSeed, (), { return Module.page.seed; });
+EM_JS(double, PageTimeOfDay, (), {
+  const Now = new Date();
+  return ((Now.getHours() * 60 + Now.getMinutes()) * 60 + Now.getSeconds()) * 100 +
+         Math.floor(Now.getMilliseconds() / 10);
+});
+// clang-format on
+
+namespace {
+
+// The page's event kinds: a pointer position in canvas pixels, the buttons held, a key press.
+enum EventKind { NoEvent = 0, PointerMoved = 1, ButtonsChanged = 2, KeyDown = 3 };
+// The modifier bits of a key event.
+enum KeyModifier { ShiftHeld = 1, CtrlHeld = 2, AltHeld = 4, AltGraphHeld = 8, MetaHeld = 16 };
+
+// At most this long between two turns of the browser while the program is busy.
+constexpr double TurnIntervalMs = 16;
+
+// The best times, in the program's working folder, which the page fills from its storage before
+// the program starts.
+constexpr const char* ToplistName = "toplist.dat";
+
+class WebHost final : public Host {
+ public:
+  void Pump(bool Wait) override;
+  void Present() override;
+  std::uint64_t Milliseconds() override { return static_cast<std::uint64_t>(PageNow()); }
+  std::uint32_t TimeOfDayCentiseconds() override;
+  void WarpPointer(int /*X*/, int /*Y*/) override {}
+  void GraphicsModeChanged(bool On) override;
+
+  // Takes the state of toplist.dat as the page put it there, so that only saves go back.
+  void NoteStoredFile() { Stored = FileState(); }
+
+ private:
+  struct SavedState {
+    bool Exists = false;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    time_t Modified = 0;
+    bool operator==(const SavedState&) const = default;
+  };
+  static SavedState FileState();
+  // A save replaces toplist.dat by a new file: its bytes go to the page's storage before the
+  // browser gets its next turn, so a tab closed right after the save keeps it.
+  void StoreSavedFile();
+  // True when the event changed the buttons: the pump then stops, so that the motion behind a
+  // press waits for the next pump and the program reads the press where the pointer was.
+  bool ApplyEvent(int Kind, const int (&Ints)[3], const char* Key, const char* Code);
+  void RefreshPalette();
+  void Draw(const PixelRect& Rect);
+  void SyncPointer(bool WithVisibility);
+
+  std::vector<std::uint32_t> Rgba = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
+  std::array<std::uint32_t, 16> Colours{};
+  bool PaletteTaken = false;
+  bool Shown = false;
+  bool RedrawPending = false;
+  int Buttons = 0;
+  int PointerX = -1;
+  int PointerY = -1;
+  int PointerShown = -1;
+  int Waits = 0;
+  int Presents = 0;
+  double LastTurn = 0;
+  SavedState Stored;
+};
+
+std::uint32_t WebHost::TimeOfDayCentiseconds() {
+  // A page parameter may fix it, so that Randomize gives a known field.
+  const double Seed = PageSeed();
+  if (Seed >= 0) return static_cast<std::uint32_t>(Seed);
+  return static_cast<std::uint32_t>(PageTimeOfDay());
+}
+
+void WebHost::GraphicsModeChanged(bool On) {
+  Shown = On;
+  RedrawPending = On;
+  PageGraphics(On ? 1 : 0);
+}
+
+WebHost::SavedState WebHost::FileState() {
+  struct stat Info {};
+  if (stat(ToplistName, &Info) != 0 || !S_ISREG(Info.st_mode)) return {};
+  return {true, Info.st_ino, Info.st_size, Info.st_mtime};
+}
+
+void WebHost::StoreSavedFile() {
+  const SavedState Now = FileState();
+  if (Now == Stored) return;
+  Stored = Now;
+  if (!Now.Exists) return;
+  const int Fd = open(ToplistName, O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return;
+  std::string Bytes;
+  char Chunk[4096];
+  for (ssize_t Got = 0; (Got = read(Fd, Chunk, sizeof Chunk)) > 0;) {
+    Bytes.append(Chunk, static_cast<std::size_t>(Got));
+  }
+  close(Fd);
+  PageStore(Bytes.data(), static_cast<int>(Bytes.size()));
+}
+
+void WebHost::RefreshPalette() {
+  std::array<std::uint32_t, 16> Now{};
+  for (int Value = 0; Value < 16; ++Value) {
+    // The canvas takes bytes R, G, B, A: a little-endian word 0xAABBGGRR.
+    const std::uint32_t Rgb = DisplayColour(Value);
+    Now[static_cast<std::size_t>(Value)] =
+        0xFF000000u | ((Rgb & 0xFF) << 16) | (Rgb & 0xFF00) | ((Rgb >> 16) & 0xFF);
+  }
+  if (PaletteTaken && Now == Colours) return;
+  Colours = Now;
+  PaletteTaken = true;
+  RedrawPending = true;
+}
+
+void WebHost::Draw(const PixelRect& Rect) {
+  const PixelRect Cut{std::max(Rect.X1, 0), std::max(Rect.Y1, 0),
+                      std::min(Rect.X2, ScreenWidth - 1), std::min(Rect.Y2, ScreenHeight - 1)};
+  if (Cut.Empty()) return;
+  const std::uint8_t* Frame = FramePixels().data();
+  for (int Y = Cut.Y1; Y <= Cut.Y2; ++Y) {
+    const std::size_t Row = static_cast<std::size_t>(Y) * ScreenWidth;
+    for (int X = Cut.X1; X <= Cut.X2; ++X) {
+      Rgba[Row + static_cast<std::size_t>(X)] =
+          Colours[Frame[Row + static_cast<std::size_t>(X)] & 15];
+    }
+  }
+  PageDraw(Rgba.data(), Cut.X1, Cut.Y1, Cut.X2 - Cut.X1 + 1, Cut.Y2 - Cut.Y1 + 1);
+}
+
+void WebHost::Present() {
+  const std::vector<PixelRect> Rects = TakeChangedRects();
+  if (!Shown) return;
+  RefreshPalette();
+  if (RedrawPending) {
+    RedrawPending = false;
+    Draw({0, 0, ScreenWidth - 1, ScreenHeight - 1});
+  } else {
+    for (const PixelRect& Rect : Rects) Draw(Rect);
+  }
+  SyncPointer(true);
+  PageCounters(Waits, ++Presents);
+}
+
+void WebHost::SyncPointer(bool WithVisibility) {
+  const MouseDriverState& Mouse = MouseDriver();
+  // The arrow is shown or hidden by the counter as it stands when the frame goes out, so the many
+  // hide and show pairs around drawing never flicker; its place follows at once.
+  const int NowShown = WithVisibility ? (Mouse.Visible() && Shown ? 1 : 0) : PointerShown;
+  if (Mouse.X == PointerX && Mouse.Y == PointerY && NowShown == PointerShown) return;
+  PointerX = Mouse.X;
+  PointerY = Mouse.Y;
+  PointerShown = NowShown;
+  PagePointer(PointerX, PointerY, PointerShown == 1 ? 1 : 0);
+}
+
+bool WebHost::ApplyEvent(int Kind, const int (&Ints)[3], const char* Key, const char* Code) {
+  switch (Kind) {
+    case PointerMoved:
+      PostMouseMotion(Ints[0], Ints[1]);
+      return false;
+    case ButtonsChanged: {
+      // The page's bits are the driver's: 1 left, 2 right, 4 middle.
+      const int Before = Buttons;
+      Buttons = Ints[0] & 7;
+      PostMouseButtons(Buttons);
+      return Buttons != Before;
+    }
+    case KeyDown: {
+      BrowserKey Pressed{Key, Code};
+      const int Mods = Ints[2];
+      Pressed.Shift = (Mods & ShiftHeld) != 0;
+      Pressed.Ctrl = (Mods & CtrlHeld) != 0;
+      Pressed.Alt = (Mods & AltHeld) != 0;
+      Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
+      Pressed.Meta = (Mods & MetaHeld) != 0;
+      for (const DosKey& K : DosKeysFor(Pressed)) PostKey(K.Code, K.Extended);
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void WebHost::Pump(bool Wait) {
+  if (Wait) {
+    SyncPointer(true);
+    if (RedrawPending) Present();
+    PageCounters(++Waits, Presents);
+    if (PagePending() == 0) {
+      StoreSavedFile();
+      PageWaitForEvent();
+    }
+    LastTurn = PageNow();
+  } else if (PageNow() - LastTurn >= TurnIntervalMs) {
+    StoreSavedFile();
+    PageGiveTurn();
+    LastTurn = PageNow();
+  }
+  int Ints[3] = {};
+  char Key[64];
+  char Code[64];
+  for (;;) {
+    const int Kind = PageNextEvent(Ints, Key, sizeof Key, Code, sizeof Code);
+    if (Kind == NoEvent || ApplyEvent(Kind, Ints, Key, Code)) break;
+  }
+  SyncPointer(false);
+}
+
+}  // namespace
+
+int RunWithWebHost(int (*Program)()) {
+  WebHost TheHost;
+  TheHost.NoteStoredFile();
+  UseHost(&TheHost);
+  int Code = 0;
+  try {
+    Code = Program();
+  } catch (const ProgramExit& Exit) {
+    Code = Exit.Code;
+  }
+  UseHost(nullptr);
+  PageEnded(Code);
+  return Code;
+}

@@ -1,0 +1,9 @@
+// The browser host: the page's canvas holds exactly the 640 x 480 framebuffer through the
+// palette, an overlay above it shows the mouse driver's arrow, and the pointer and key events
+// that the page queues are pulled into the mouse driver and the key buffer. No emscripten header
+// here, so that main.cpp stays free of it.
+#pragma once
+
+// Installs the host, runs Program until it returns or ends the program (ProgramExit), tells the
+// page how it ended and returns the exit code.
+int RunWithWebHost(int (*Program)());

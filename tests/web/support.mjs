@@ -1,0 +1,199 @@
+// What the browser tests share: a static server for the built page on a free loopback port,
+// Debian's chromium started headless through puppeteer-core, the page's golden pictures, and
+// waiting for the program to rest.
+import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import puppeteer from "puppeteer-core";
+
+export const siteDir = process.env.VORDELIMUS_SITE ??
+    new URL("../../build/web/site/", import.meta.url).pathname;
+export const chromiumPath = process.env.VORDELIMUS_CHROMIUM ?? "/usr/bin/chromium";
+
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
+                ".wasm": "application/wasm" };
+
+// Serves the folder as any plain web server would: its files, nothing else.
+export async function serve(dir = siteDir) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = join(dir, path.endsWith("/") ? path + "index.html" : path);
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream",
+                                "cache-control": "no-store" });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`,
+           close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// Headless chromium with a profile of its own, which goes when the browser closes.
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), "vordelimus-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args,
+                                           defaultViewport: { width: 1300, height: 1000 } });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Opens the page and waits until the program rests. With frozenClock the page's clock stands
+// still at 0 and moves only by advanceClock, so the game's timer reads what the test says.
+export async function openGame(browserOrContext, url, { frozenClock = false, before } = {}) {
+  const page = await browserOrContext.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.errors = errors;
+  if (frozenClock) {
+    await page.evaluateOnNewDocument(() => {
+      window.testClockMs = 0;
+      performance.now = () => window.testClockMs;
+    });
+  }
+  if (before) await before(page);
+  await page.goto(url);
+  await rest(page);
+  return page;
+}
+
+export async function advanceClock(page, ms) {
+  await page.evaluate((ms) => { window.testClockMs += ms; }, ms);
+}
+
+// The program waits for input and nothing is queued for it: what it drew is on the canvas.
+export async function rest(page) {
+  await page.waitForFunction(
+      () => window.vordelimus && (vordelimus.exitCode !== null ||
+                                  (vordelimus.waiting && vordelimus.queue.length === 0)),
+      { timeout: 20000, polling: 10 });
+}
+
+// Where game pixel (x, y) is on the page: the middle of its block.
+export async function pagePoint(page, x, y) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("game").getBoundingClientRect();
+    return { left: r.left, top: r.top, unit: r.width / 640 };
+  });
+  return { x: box.left + (x + 0.5) * box.unit, y: box.top + (y + 0.5) * box.unit };
+}
+
+// The canvas as colour values, 0xRRGGBB per pixel.
+export async function canvasPixels(page) {
+  const encoded = await page.evaluate(() => {
+    const data = document.getElementById("game").getContext("2d").getImageData(0, 0, 640, 480).data;
+    let text = "";
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  const rgba = Buffer.from(encoded, "base64");
+  const pixels = new Uint32Array(640 * 480);
+  for (let i = 0; i < pixels.length; ++i) {
+    pixels[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+  }
+  return pixels;
+}
+
+// The standard 16-colour palette, as the desktop build has it.
+export const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
+                        0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
+                        0xFFFF55, 0xFFFFFF];
+export const goldenDir = new URL("../e2e/golden/", import.meta.url).pathname;
+
+// A golden picture (tests/e2e/golden/NAME.txt: "background N", then each row as runs of
+// "colour*count") as the colour values the screen shows: value 0 in the background entry.
+export function goldenPixels(name) {
+  const lines = readFileSync(join(goldenDir, name + ".txt"), "latin1").trimEnd().split("\n");
+  const background = Number(lines[0].split(" ")[1]);
+  const pixels = new Uint32Array(640 * 480);
+  let at = 0;
+  for (const row of lines.slice(1)) {
+    for (const run of row.split(" ")) {
+      const [colour, count] = run.split("*");
+      const value = parseInt(colour, 16);
+      pixels.fill(palette[value === 0 ? background : value], at, at + Number(count));
+      at += Number(count);
+    }
+  }
+  if (at !== pixels.length) throw new Error(`${name}: ${at} pixels, not 640 x 480`);
+  return pixels;
+}
+
+// Nothing when the canvas shows the golden picture, else where it first differs.
+export async function goldenMismatch(page, name) {
+  const seen = await canvasPixels(page);
+  const expected = goldenPixels(name);
+  let differing = 0;
+  let first = -1;
+  for (let i = 0; i < seen.length; ++i) {
+    if (seen[i] !== expected[i]) {
+      if (first < 0) first = i;
+      ++differing;
+    }
+  }
+  if (!differing) return null;
+  const hex = (v) => "#" + v.toString(16).padStart(6, "0");
+  const shot = join(tmpdir(), `vordelimus-web-${name}.png`);
+  await page.screenshot({ path: shot });
+  return `${differing} pixels differ from ${name}, the first at (${first % 640}, ` +
+         `${Math.floor(first / 640)}): ${hex(seen[first])} where ${hex(expected[first])}; ` +
+         `the page is in ${shot}`;
+}
+
+// toplist.dat's bytes as the page keeps them in the browser's storage.
+export async function storedToplist(page) {
+  const text = await page.evaluate(() => localStorage.getItem("vordelimus/toplist.dat"));
+  return text === null ? null : Buffer.from(text, "latin1");
+}
+
+// The few letters of the code page that the tests write readably.
+const codePage = { "á": 0xA0, "é": 0x82, "í": 0xA1, "ó": 0xA2, "ö": 0x94, "ú": 0xA3, "ü": 0x81,
+                   "Á": 0x8F, "É": 0x90, "Ö": 0x99, "Ü": 0x9A, "Ú": 0x97 };
+export function codePageBytes(text) {
+  return Buffer.from([...text].map((ch) => {
+    if (ch.charCodeAt(0) < 0x80) return ch.charCodeAt(0);
+    if (!(ch in codePage)) throw new Error(`no code-page byte for ${ch} here`);
+    return codePage[ch];
+  }));
+}
+
+const virtualKeys = { Tab: 9, Enter: 13, Escape: 27, Backspace: 8, " ": 32, ArrowUp: 38,
+                      ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, F5: 116, F11: 122 };
+
+// One key press as the browser delivers it: key and code as KeyboardEvent has them. The
+// DevTools protocol sends it as the keyboard would (default actions and all), but it has no
+// AltGr: a press with altGraph is dispatched by the page's script, with the modifier state an
+// AltGr layout reports.
+export async function pressKey(page, { key, code = "", shift = false, ctrl = false, alt = false,
+                                       altGraph = false }) {
+  if (altGraph) {
+    await page.evaluate((init) => {
+      document.activeElement.dispatchEvent(new KeyboardEvent("keydown", init));
+    }, { key, code, shiftKey: shift, ctrlKey: ctrl, altKey: alt, modifierAltGraph: true,
+         bubbles: true, cancelable: true });
+    return;
+  }
+  const client = page.testClient ??= await page.createCDPSession();
+  const modifiers = (alt ? 1 : 0) | (ctrl ? 2 : 0) | (shift ? 8 : 0);
+  const printable = [...key].length === 1;
+  const vk = virtualKeys[key] ?? (/^[a-z]$/i.test(key) ? key.toUpperCase().charCodeAt(0) : 0);
+  await client.send("Input.dispatchKeyEvent", {
+    type: printable && !ctrl && !alt ? "keyDown" : "rawKeyDown", key, code, modifiers,
+    windowsVirtualKeyCode: vk, ...(printable && !ctrl && !alt ? { text: key, unmodifiedText: key } : {}) });
+  await client.send("Input.dispatchKeyEvent", { type: "keyUp", key, code, modifiers,
+                                                windowsVirtualKeyCode: vk });
+}
