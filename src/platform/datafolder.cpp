@@ -8,6 +8,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+// On the page there is no home: the page keeps the current folder's files in the browser's
+// storage, and that is where the table belongs.
+std::string UserDataFolder(std::string_view /*App*/) {
+  return "";
+}
+#else
 namespace {
 
 bool IsAbsolute(const char* Path) {
@@ -42,6 +49,7 @@ std::string UserDataFolder(std::string_view App) {
   while (Base.size() > 1 && Base.back() == '/') Base.pop_back();
   return Base + "/" + std::string(App);
 }
+#endif
 
 void MakeFolders(const std::string& Folder) {
   for (std::size_t Slash = Folder.find('/', 1);; Slash = Folder.find('/', Slash + 1)) {

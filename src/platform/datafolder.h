@@ -7,7 +7,8 @@
 
 // $XDG_DATA_HOME/App, or HOME/.local/share/App when XDG_DATA_HOME is unset or not an absolute
 // path (HOME from the environment, else from the user database, whichever names a folder that
-// exists). Empty when there is no usable home at all.
+// exists). Empty when there is no usable home at all, and in the browser, whose page keeps the
+// current folder's table in its own storage.
 std::string UserDataFolder(std::string_view App);
 
 // Makes Folder and every missing folder above it, for the user alone (mode 0700). Whether it
