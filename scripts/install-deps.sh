@@ -24,6 +24,8 @@ tests+=(desktop-file-utils appstream man-db dpkg-dev file imagemagick librsvg2-b
 # Debian's chromium, which puppeteer-core drives (npm, which comes with node, fetches that).
 web=(cmake make emscripten)
 browser=(chromium)
+# npm comes with a Node.js from elsewhere; Debian ships it apart from its nodejs.
+command -v npm >/dev/null 2>&1 || browser+=(npm)
 
 [ $# -le 1 ] || usage
 case "${1:-}" in
