@@ -31,6 +31,11 @@ int main(int Argc, char** Argv) {
     std::fprintf(stderr, "usage: bench_storm [--rate N] [--seconds S] GAME\n");
     return 2;
   }
+  // The game runs in a folder of its own, so its path must not be relative.
+  if (char* Full = realpath(Game.c_str(), nullptr)) {
+    Game = Full;
+    std::free(Full);
+  }
   Display* X = XOpenDisplay(nullptr);
   if (X == nullptr) {
     std::fprintf(stderr, "bench_storm: cannot open the X display (is DISPLAY set?)\n");

@@ -67,6 +67,17 @@ Bool FirstOrLater(const XEvent& Event, InputHook::Held& Kind) {
   return False;
 }
 
+// SDL wakes its own wait by sending our window a message over a second connection to the server.
+// When the event that woke it ends the program (Esc, a closed window), that message can reach the
+// server after the window is gone: a harmless BadWindow, but Xlib's default handler would end the
+// program with exit code 1 for it. Every other error goes on to the handler that was there.
+XErrorHandler ErrorsBefore = nullptr;
+
+int IgnoreMessageToClosedWindow(::Display* Display, XErrorEvent* Error) {
+  if (Error->error_code == BadWindow && Error->request_code == X_SendEvent) return 0;
+  return ErrorsBefore != nullptr ? ErrorsBefore(Display, Error) : 0;
+}
+
 ::Display* XDisplayOf(void* Display) {
   return static_cast<::Display*>(Display);
 }
@@ -160,11 +171,17 @@ void X11Window::Bind(SDL_Window* Shown, int KeySlots) {
   for (int I = 0; I < HookCount; ++I) {
     Hook.Previous[I] = XESetWireToEvent(X, HookedTypes[I], TakeInput);
   }
+  // Left in place until the program ends: the late message may come while SDL closes down.
+  const XErrorHandler Before = XSetErrorHandler(IgnoreMessageToClosedWindow);
+  if (Before != IgnoreMessageToClosedWindow) ErrorsBefore = Before;
 }
 
 void X11Window::Unbind() {
   if (Display != nullptr) {
     ::Display* X = XDisplayOf(Display);
+    // A round trip before the window goes, so that the server has most likely taken SDL's wake-up
+    // message from the other connection by then.
+    XSync(X, False);
     for (int I = 0; I < HookCount; ++I) XESetWireToEvent(X, HookedTypes[I], Hook.Previous[I]);
   }
   Hook = InputHook{};
@@ -184,8 +201,9 @@ bool X11Window::TrueSize(int& Width, int& Height) const {
 void X11Window::ThinQueuedInput() {
   if (Display == nullptr) return;
   ::Display* X = XDisplayOf(Display);
-  const int Waiting = XEventsQueued(X, QueuedAfterReading);
-  if (Waiting >= ThinFrom) DropStale(X);
+  // What Xlib has read already, which a round trip may have filled with everything the server
+  // held for us; what is still on the way SDL reads in pieces no larger than the socket's buffer.
+  if (XEventsQueued(X, QueuedAlready) >= ThinFrom) DropStale(X);
   // What was held back goes first, before anything read since: it is older. Put back at the
   // head, so the last put back comes first: the size, then the crossing with its keymap report,
   // then the exposure.
