@@ -505,9 +505,20 @@ void SdlHost::Pump(bool Wait) {
     SyncCursor();
     if (RedrawPending) RedrawAll();
     X11.ThinQueuedInput();
-    const bool Got = SDL_WaitEvent(&Event) != 0;
-    X11.NewBatch();
-    // SDL_WaitEvent has just asked the display server; the polls right behind it need not.
+    bool Got = false;
+    if (X11.Bound()) {
+      for (;;) {
+        SDL_PumpEvents();
+        X11.NewBatch();
+        Got = SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+        if (Got) break;
+        X11.ThinQueuedInput();
+        X11.WaitForInput();
+      }
+    } else {
+      Got = SDL_WaitEvent(&Event) != 0;
+    }
+    // The wait has just asked the display server; the polls right behind it need not.
     LastPumpMs = SDL_GetTicks64();
     if (Got) Stop = ApplyEvent(Event);
   } else {

@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <array>
 #include <cstddef>
@@ -65,17 +67,6 @@ Bool FirstOrLater(const XEvent& Event, InputHook::Held& Kind) {
   }
   Kind.Later = Event;
   return False;
-}
-
-// SDL wakes its own wait by sending our window a message over a second connection to the server.
-// When the event that woke it ends the program (Esc, a closed window), that message can reach the
-// server after the window is gone: a harmless BadWindow, but Xlib's default handler would end the
-// program with exit code 1 for it. Every other error goes on to the handler that was there.
-XErrorHandler ErrorsBefore = nullptr;
-
-int IgnoreMessageToClosedWindow(::Display* Display, XErrorEvent* Error) {
-  if (Error->error_code == BadWindow && Error->request_code == X_SendEvent) return 0;
-  return ErrorsBefore != nullptr ? ErrorsBefore(Display, Error) : 0;
 }
 
 ::Display* XDisplayOf(void* Display) {
@@ -171,17 +162,11 @@ void X11Window::Bind(SDL_Window* Shown, int KeySlots) {
   for (int I = 0; I < HookCount; ++I) {
     Hook.Previous[I] = XESetWireToEvent(X, HookedTypes[I], TakeInput);
   }
-  // Left in place until the program ends: the late message may come while SDL closes down.
-  const XErrorHandler Before = XSetErrorHandler(IgnoreMessageToClosedWindow);
-  if (Before != IgnoreMessageToClosedWindow) ErrorsBefore = Before;
 }
 
 void X11Window::Unbind() {
   if (Display != nullptr) {
     ::Display* X = XDisplayOf(Display);
-    // A round trip before the window goes, so that the server has most likely taken SDL's wake-up
-    // message from the other connection by then.
-    XSync(X, False);
     for (int I = 0; I < HookCount; ++I) XESetWireToEvent(X, HookedTypes[I], Hook.Previous[I]);
   }
   Hook = InputHook{};
@@ -237,6 +222,24 @@ void X11Window::DropStale(void* Connection) const {
   }
 }
 
+void X11Window::WaitForInput() {
+  if (Display == nullptr) return;
+  ::Display* X = XDisplayOf(Display);
+  // SIGTERM and SIGINT are let in only while blocked in ppoll, so that one arriving just before
+  // the wait still ends it (SDL's handler has the program end at the next pump).
+  sigset_t Quits;
+  sigset_t Before;
+  sigemptyset(&Quits);
+  sigaddset(&Quits, SIGTERM);
+  sigaddset(&Quits, SIGINT);
+  sigprocmask(SIG_BLOCK, &Quits, &Before);
+  if (XPending(X) == 0) {
+    pollfd Connection{ConnectionNumber(X), POLLIN, 0};
+    ppoll(&Connection, 1, nullptr, &Before);
+  }
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
 void X11Window::NewBatch() {
   if (Hook.Budget) Hook.Budget->NewBatch();
   for (InputHook::Held* Kind : {&Hook.Configure, &Hook.Exposure, &Hook.Crossing, &Hook.Keymap}) {
@@ -252,6 +255,7 @@ bool X11Window::TrueSize(int& /*Width*/, int& /*Height*/) const {
   return false;
 }
 void X11Window::ThinQueuedInput() {}
+void X11Window::WaitForInput() {}
 void X11Window::NewBatch() {}
 
 #endif

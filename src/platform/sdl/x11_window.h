@@ -25,6 +25,13 @@ class X11Window {
   // square, and the server sends more meanwhile: an unthinned storm is never caught up with.
   void ThinQueuedInput();
 
+  // Blocks until the X server sends something (or a quit signal comes). The host waits here
+  // instead of in SDL_WaitEvent: SDL wakes its own wait with a message to the window over a second
+  // connection, and when the event that woke it ends the program (Esc, a closed window) that
+  // message could reach the server after the window was gone, a BadWindow that Xlib's default
+  // handler answers with exit code 1.
+  void WaitForInput();
+
   // After SDL pumped: everything read so far has gone to SDL, and from it to the host: a new
   // batch begins.
   void NewBatch();
