@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks: builds the benchmark's own build of the game, the bare SDL2 floor and the benchmark
 # programs with the default preset, measures the game against the floor under a virtual X display
-# of its own (start-up, CPU at rest, under pointer motion and typing, peak memory, closing), then
-# runs the presenting micro-benchmarks. Options: --demo measures bench/demo_main.cpp instead of
+# of its own (start-up, CPU at rest, under pointer motion and typing, peak memory, closing), feeds
+# it a storm of input far beyond human rates (peak memory, time to catch up), then runs the
+# presenting micro-benchmarks. Options: --demo measures bench/demo_main.cpp instead of
 # the game; --build DIR uses an already configured build folder; --runs N, --seconds S pass to the
 # driver.
 set -euo pipefail
@@ -21,7 +22,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-targets=(vordelimus_bench_game vordelimus_demo vordelimus_floor bench_present bench_measure)
+targets=(vordelimus_bench_game vordelimus_demo vordelimus_floor bench_present bench_measure
+         bench_storm)
 if [ -z "$build" ]; then
   scripts/install-deps.sh
   cmake --preset default >/dev/null
@@ -39,6 +41,10 @@ game="$build/bench/vordelimus_bench_game"
 echo "== the game window against the bare SDL2 floor (Xvfb 1920x1080x24) =="
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   "$build/bench/bench_measure" "${driver_args[@]}" "$build/bench/vordelimus_floor" "$game"
+
+echo
+echo "== a storm of 100,000 events a second for ten seconds =="
+xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bench/bench_storm" "$game"
 
 echo
 echo "== presenting through the scaling code at scale 2 =="

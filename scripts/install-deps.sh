@@ -9,12 +9,13 @@ set -euo pipefail
 
 usage() { echo "usage: scripts/install-deps.sh [--play | --web | --web-tests]" >&2; exit 2; }
 
-# The game: the compiler, CMake with its make generator, and SDL2's development files.
+# The game: the compiler, CMake with its make generator, and SDL2's development files (which bring
+# the X11 headers and library the host asks the X server with).
 play=(cmake g++ make pkg-config libsdl2-dev)
-# The tests: GoogleTest. The fuzzer (fuzz/run.sh): clang, and libFuzzer, which Debian ships with
-# clang's runtime libraries. The benchmarks: Google Benchmark, a virtual X display (xvfb-run needs
-# xauth, which xvfb only recommends) and xdotool to move the pointer and type into it; the X11
-# headers of the benchmark driver come with libsdl2-dev.
+# The tests: GoogleTest, and for the window check and the benchmarks a virtual X display (xvfb-run
+# needs xauth, which xvfb only recommends) and xdotool to move the pointer and type into it. The
+# fuzzer (fuzz/run.sh): clang, and libFuzzer, which Debian ships with clang's runtime libraries.
+# The benchmarks: Google Benchmark.
 tests=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth xdotool)
 # The installation check (scripts/check-install.sh): the validators of the desktop entry and the
 # metainfo, man to show the manual page, dpkg-shlibdeps for the package's dependencies, and

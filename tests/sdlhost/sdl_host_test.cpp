@@ -106,7 +106,17 @@ SDL_Event WindowEvent(Uint8 What) {
   return Event;
 }
 
+// The host reads the pointer's place from SDL's mouse state, which a pushed event leaves alone: a
+// motion moves SDL's own pointer instead, as the video driver does, and a button event carries
+// the place the pointer has when it is pushed, as SDL's own do.
 void Push(SDL_Event Event) {
+  if (Event.type == SDL_MOUSEMOTION) {
+    SDL_WarpMouseInWindow(HostWindow(), Event.motion.x, Event.motion.y);
+    return;
+  }
+  if (Event.type == SDL_MOUSEBUTTONDOWN || Event.type == SDL_MOUSEBUTTONUP) {
+    SDL_GetMouseState(&Event.button.x, &Event.button.y);
+  }
   ASSERT_EQ(SDL_PushEvent(&Event), 1) << SDL_GetError();
 }
 
@@ -324,6 +334,39 @@ TEST(SdlHost, AltEnterTogglesFullScreenAndPostsNoKey) {
   EXPECT_FALSE(FullScreenAfterSecondToggle);
 }
 
+// A burst of Alt+Enter costs one change of state, whatever its length: each change can keep SDL
+// waiting for a window manager.
+int FullScreenChanges = 0;
+bool FullScreenAfterBurst = false;
+
+int CountFullScreenChanges(void* /*Unused*/, SDL_Event* Event) {
+  if (Event->type == SDL_WINDOWEVENT && Event->window.event == SDL_WINDOWEVENT_RESIZED) {
+    ++FullScreenChanges;
+  }
+  return 0;
+}
+
+int ToggleFullScreenInBursts() {
+  StartGraphics();
+  KeysFrom({});
+  SDL_AddEventWatch(CountFullScreenChanges, nullptr);
+  const SDL_Event AltEnter = KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  KeysFrom({AltEnter, AltEnter, AltEnter, AltEnter, AltEnter});
+  FullScreenAfterBurst = (SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+  // Back and forth within one batch: nothing to do.
+  KeysFrom({AltEnter, AltEnter});
+  SDL_DelEventWatch(CountFullScreenChanges, nullptr);
+  return 0;
+}
+
+TEST(SdlHost, ABurstOfAltEnterChangesTheStateOnce) {
+  FullScreenChanges = 0;
+  FullScreenAfterBurst = false;
+  EXPECT_EQ(RunOnDummyDisplay(ToggleFullScreenInBursts), 0);
+  EXPECT_TRUE(FullScreenAfterBurst);
+  EXPECT_EQ(FullScreenChanges, 1);
+}
+
 // ---- Ending the run ---------------------------------------------------------------------------
 
 struct EndCase {
@@ -427,6 +470,44 @@ TEST(SdlHost, PointerAndButtonsReachTheMouseDriverInGameCoordinates) {
     EXPECT_EQ(MouseReadings[I].X, Expected[I].X);
     EXPECT_EQ(MouseReadings[I].Y, Expected[I].Y);
   }
+}
+
+// A storm between two polls: SDL's queue holds one motion event however often the pointer moved,
+// the poll takes the pointer's last place and fills the key buffer with the first 15 keys, the
+// rest dropped as the PC's buffer dropped them, and leaves SDL's queue empty.
+int MotionEventsQueued = -1;
+int EventsLeft = -1;
+MouseReading AfterStorm{};
+std::vector<int> KeysAfterStorm;
+
+int StormBetweenPolls() {
+  StartGraphics();
+  std::uint16_t AX = 0, BX = 0, CX = 0, DX = 0;
+  MouseDriverCall(AX, BX, CX, DX);
+  KeysFrom({});
+  for (int I = 0; I < 5000; ++I) {
+    Push(Motion(I % 640, I % 480));
+    Push(Text(I % 2 == 0 ? "a" : "b"));
+  }
+  Push(Motion(123, 45));
+  SDL_PumpEvents();
+  MotionEventsQueued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+  AfterStorm = ReadMouse();
+  EventsLeft = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  while (KeysWaiting() > 0) KeysAfterStorm.push_back(static_cast<unsigned char>(ReadKey()));
+  return 0;
+}
+
+TEST(SdlHost, AStormBetweenTwoPollsLeavesOneMotionAndAFullKeyBuffer) {
+  KeysAfterStorm.clear();
+  EXPECT_EQ(RunOnDummyDisplay(StormBetweenPolls), 0);
+  EXPECT_EQ(MotionEventsQueued, 1);
+  EXPECT_EQ(EventsLeft, 0);
+  EXPECT_EQ(AfterStorm.X, 123);
+  EXPECT_EQ(AfterStorm.Y, 45);
+  const std::vector<int> First15 = {'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b',
+                                    'a', 'b', 'a', 'b', 'a', 'b', 'a'};
+  EXPECT_EQ(KeysAfterStorm, First15);
 }
 
 // The host's cursor is the game's pointer, shown or hidden as the driver's counter stands when
@@ -594,6 +675,59 @@ TEST(SdlHost, FramesSentShowTheFramebufferThroughThePalette) {
   EXPECT_EQ(RunOnDummyDisplay(DrawAndLook), 0);
   EXPECT_FALSE(ShownBeforeGraphics);
   EXPECT_TRUE(ReachedTheEnd);
+}
+
+// The layout follows the window's size as it is when the host presents and maps the pointer,
+// whoever changed it: full screen on the dummy display is 1024 x 768, the picture at scale 1
+// 192 pixels in and 144 down; a size set while the host was not looking counts from its next
+// present on.
+std::vector<MouseReading> ReadingsAfterResize;
+
+int FollowTheWindowSize() {
+  StartGraphics();
+  SetBkColor(1);
+  std::uint16_t AX = 0, BX = 0, CX = 0, DX = 0;
+  MouseDriverCall(AX, BX, CX, DX);
+  Push(EndOfBatch);
+  while (!KeyPressed()) {
+  }
+  ReadUntilEndOfBatch();
+  ExpectSent("windowed", 1, 640, 480, {{0, 0, 0x0000AA}});
+  KeysFrom({KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT)});
+  ExpectSent("full screen", 1, 1024, 768,
+             {{191, 143, 0x000000}, {192, 144, 0x0000AA}, {831, 623, 0x0000AA}, {832, 624, 0}});
+  Push(Motion(192 + 100, 144 + 50));
+  ReadingsAfterResize.push_back(ReadMouse());
+  // SDL's own events of the change may bring one more whole frame; what counts is what follows.
+  KeysFrom({});
+  FramesLookedAt = FramesSent().size();
+  // Out of full screen and to 1400 x 1000, the window's events thrown away unseen.
+  SDL_SetWindowFullscreen(HostWindow(), 0);
+  SDL_SetWindowSize(HostWindow(), 1400, 1000);
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+  SetFillStyle(SolidFill, 4);
+  Bar(0, 0, 0, 0);
+  KeysFrom({});
+  ExpectSent("resized unseen", 1, 1400, 1000,
+             {{59, 20, 0x000000}, {60, 20, 0xAA0000}, {62, 20, 0x0000AA}, {1339, 979, 0x0000AA}});
+  Push(Motion(60 + 200, 20 + 100));
+  ReadingsAfterResize.push_back(ReadMouse());
+  ReachedTheEnd = true;
+  return 0;
+}
+
+TEST(SdlHost, TheLayoutFollowsTheWindowSizeWhoeverChangedIt) {
+  const SentFrames Frames;
+  FramesLookedAt = 0;
+  ReachedTheEnd = false;
+  ReadingsAfterResize.clear();
+  EXPECT_EQ(RunOnDummyDisplay(FollowTheWindowSize), 0);
+  EXPECT_TRUE(ReachedTheEnd);
+  ASSERT_EQ(ReadingsAfterResize.size(), 2u);
+  EXPECT_EQ(ReadingsAfterResize[0].X, 100);
+  EXPECT_EQ(ReadingsAfterResize[0].Y, 50);
+  EXPECT_EQ(ReadingsAfterResize[1].X, 100);
+  EXPECT_EQ(ReadingsAfterResize[1].Y, 50);
 }
 
 // ---- The pointer drawn over the picture --------------------------------------------------------
