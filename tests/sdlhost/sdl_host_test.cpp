@@ -106,7 +106,17 @@ SDL_Event WindowEvent(Uint8 What) {
   return Event;
 }
 
+// The host reads the pointer's place from SDL's mouse state, which a pushed event leaves alone: a
+// motion moves SDL's own pointer instead, as the video driver does, and a button event carries
+// the place the pointer has when it is pushed, as SDL's own do.
 void Push(SDL_Event Event) {
+  if (Event.type == SDL_MOUSEMOTION) {
+    SDL_WarpMouseInWindow(HostWindow(), Event.motion.x, Event.motion.y);
+    return;
+  }
+  if (Event.type == SDL_MOUSEBUTTONDOWN || Event.type == SDL_MOUSEBUTTONUP) {
+    SDL_GetMouseState(&Event.button.x, &Event.button.y);
+  }
   ASSERT_EQ(SDL_PushEvent(&Event), 1) << SDL_GetError();
 }
 

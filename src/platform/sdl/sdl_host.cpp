@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include "platform/runtime.h"
 #include "platform/sdl/frame_scaling.h"
 #include "platform/sdl/sdl_present.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/text_input.h"
 
 namespace {
@@ -117,9 +119,23 @@ std::optional<PcKey> KeypadCursorKeyOf(const SDL_Keysym& Sym) {
   return std::nullopt;
 }
 
+// A pointer motion queued since the host last emptied SDL's queue. Motion events carry nothing
+// the host needs beyond the first: SDL keeps the pointer's place, and the host reads it when the
+// pump ends. One queued motion is enough to wake a wait; the rest would only fill SDL's queue,
+// through which SDL searches at every window event, and under a storm of motion that search
+// alone is more than the processor can do.
+bool MotionQueued = false;
+
+int KeepMotion(void* /*Unused*/, SDL_Event* Event) {
+  if (Event->type != SDL_MOUSEMOTION) return 1;
+  if (MotionQueued) return 0;
+  MotionQueued = true;
+  return 1;
+}
+
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(PointerMode Mode) : Pointer(Mode) {}
+  explicit SdlHost(PointerMode Mode) : PointerShown(Mode) {}
   bool Open();
   void Close();
 
@@ -137,34 +153,64 @@ class SdlHost final : public Host {
   // the program reads it is kept by the mouse driver.)
   bool ApplyEvent(const SDL_Event& Event);
   void ApplyKey(const SDL_KeyboardEvent& Key);
-  // Takes the surface as it is now; when its size or format moved, the picture is laid out anew
-  // and due to be drawn whole.
+  // Takes the surface as it is now; when its size or format moved, the picture is due to be drawn
+  // whole.
   void TakeSurface();
+  // Lays the picture out for the window's size as the display has it now (the X server's word
+  // under X11, where SDL may believe a size the window never got); when that moved, the picture
+  // is due to be drawn whole.
+  void MeasureWindow();
   void RedrawAll();
   // Shows the pointer as the mouse driver has it now: the host's cursor shown or hidden, or the
   // drawn arrow brought to the pointer's place and sent out.
   void SyncCursor();
+  // Posts the host pointer's last place to the mouse driver, through the layout as it is now.
+  void PostPointer();
+  // Takes the place where SDL has the pointer now, when it moved since the last look.
+  void TakePointer();
   // Brings the drawn arrow on the surface to the pointer, adding what it touched to Updated.
   void DrawArrow();
   void MakeArrow(int Scale);
+  // Alt+Enter asks for the other state; the pump carries out only the last wish of its batch
+  // (ApplyFullScreen), since a change of state can keep SDL waiting for the window manager for a
+  // tenth of a second.
   void ToggleFullScreen();
+  void ApplyFullScreen();
+  bool FullScreen() const;
 
   SDL_Window* Window = nullptr;
+  X11Window X11;
   SDL_Surface* Surface = nullptr;
   int SurfaceWidth = 0;
   int SurfaceHeight = 0;
   std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+  // The window's size that Layout was made for, and whether a window event since may have moved it.
+  int TrueWidth = 0;
+  int TrueHeight = 0;
+  bool SizeUnknown = true;
   PictureLayout Layout;
   DisplayTable Table;
   std::vector<SDL_Rect> Updated;
   bool RedrawPending = false;
   bool WindowShown = false;
-  const PointerMode Pointer;
+  bool FullScreenWanted = false;
+  bool FullScreenDue = false;
+  const PointerMode PointerShown;
   SDL_Surface* ArrowImage = nullptr;
   SDL_Cursor* Arrow = nullptr;
   int ArrowScale = 0;
   DrawnArrow Drawn;
   int CursorShown = -1;
+  // Where the host's pointer last moved over the window, in window coordinates; forgotten when the
+  // game moves its pointer itself.
+  struct WindowPoint {
+    int X = 0;
+    int Y = 0;
+  };
+  std::optional<WindowPoint> Pointer;
+  // SDL's pointer place at the last look, and whether a motion event came since.
+  WindowPoint Seen;
+  bool MotionSeen = false;
   int Buttons = 0;
   std::uint64_t LastPumpMs = ~std::uint64_t{0};
 };
@@ -178,9 +224,12 @@ bool SdlHost::Open() {
                             ScreenWidth * Scale, ScreenHeight * Scale,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (Window == nullptr) return false;
+  X11.Bind(Window, KeyBufferSize);
+  // The pointer stays where the mouse driver's reset puts it until the host's pointer moves.
+  SDL_GetMouseState(&Seen.X, &Seen.Y);
   SDL_StartTextInput();
   // The arrow drawn over the picture stands in for the host's cursor, which stays hidden.
-  if (Pointer == PointerMode::DrawnArrow) SDL_ShowCursor(SDL_DISABLE);
+  if (PointerShown == PointerMode::DrawnArrow) SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
 
@@ -189,6 +238,7 @@ void SdlHost::Close() {
   Arrow = nullptr;
   if (ArrowImage != nullptr) SDL_FreeSurface(ArrowImage);
   ArrowImage = nullptr;
+  X11.Unbind();
   if (Window != nullptr) SDL_DestroyWindow(Window);
   Window = nullptr;
   Surface = nullptr;
@@ -219,6 +269,7 @@ void SdlHost::GraphicsModeChanged(bool On) {
 }
 
 void SdlHost::TakeSurface() {
+  if (SizeUnknown) MeasureWindow();
   Surface = SDL_GetWindowSurface(Window);
   if (Surface == nullptr) return;
   if (Surface->w == SurfaceWidth && Surface->h == SurfaceHeight &&
@@ -228,8 +279,23 @@ void SdlHost::TakeSurface() {
   SurfaceWidth = Surface->w;
   SurfaceHeight = Surface->h;
   SurfaceFormat = Surface->format->format;
-  Layout = LayoutFor(SurfaceWidth, SurfaceHeight);
   RedrawPending = true;
+}
+
+void SdlHost::MeasureWindow() {
+  SizeUnknown = false;
+  int Width = 0;
+  int Height = 0;
+  // The surface may be larger than the window (SDL made it for the size it believes); what lies
+  // beyond the window is never seen, and the picture is centred in what is.
+  if (!X11.TrueSize(Width, Height)) SDL_GetWindowSizeInPixels(Window, &Width, &Height);
+  if (Width == TrueWidth && Height == TrueHeight) return;
+  TrueWidth = Width;
+  TrueHeight = Height;
+  Layout = LayoutFor(Width, Height);
+  RedrawPending = true;
+  // The pointer has not moved over the window, but the picture under it has.
+  PostPointer();
 }
 
 void SdlHost::RedrawAll() {
@@ -239,7 +305,7 @@ void SdlHost::RedrawAll() {
   if (Surface == nullptr) return;
   RefreshDisplayTable(Table, Surface);
   DrawWholeFrame(Surface, Table, Layout);
-  if (Pointer == PointerMode::DrawnArrow) {
+  if (PointerShown == PointerMode::DrawnArrow) {
     // The whole picture covered the arrow wherever it was; it goes out with the picture.
     Drawn = {};
     Updated.clear();
@@ -254,6 +320,9 @@ void SdlHost::RedrawAll() {
 void SdlHost::Present() {
   const std::vector<PixelRect> Rects = TakeChangedRects();
   if (!WindowShown) return;
+  // Whoever changed the window's size (a window manager, a refused full screen, the player), the
+  // frame goes out laid out for the size it has now.
+  MeasureWindow();
   TakeSurface();
   if (Surface == nullptr) return;
   if (RefreshDisplayTable(Table, Surface)) RedrawPending = true;
@@ -261,7 +330,7 @@ void SdlHost::Present() {
     RedrawAll();
   } else {
     DrawFrameRects(Surface, Table, Layout, Rects, Updated);
-    if (Pointer == PointerMode::DrawnArrow) DrawArrow();
+    if (PointerShown == PointerMode::DrawnArrow) DrawArrow();
     if (!Updated.empty()) {
       SDL_UpdateWindowSurfaceRects(Window, Updated.data(), static_cast<int>(Updated.size()));
     }
@@ -270,7 +339,7 @@ void SdlHost::Present() {
 }
 
 void SdlHost::SyncCursor() {
-  if (Pointer == PointerMode::DrawnArrow) {
+  if (PointerShown == PointerMode::DrawnArrow) {
     // Pointer motion changes no pixel of the framebuffer, so nothing else would send the arrow's
     // two small rectangles out.
     if (!WindowShown) return;
@@ -306,7 +375,7 @@ void SdlHost::MakeArrow(int Scale) {
   if (Scale == ArrowScale && ArrowImage != nullptr) return;
   SDL_Surface* Image = MakeArrowImage(Scale);
   if (Image == nullptr) return;
-  if (Pointer == PointerMode::HostCursor) {
+  if (PointerShown == PointerMode::HostCursor) {
     SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0);
     if (Made == nullptr) {
       SDL_FreeSurface(Image);
@@ -321,25 +390,66 @@ void SdlHost::MakeArrow(int Scale) {
   ArrowScale = Scale;
 }
 
+void SdlHost::PostPointer() {
+  if (!Pointer) return;
+  int WindowWidth = 0;
+  int WindowHeight = 0;
+  int PixelWidth = 0;
+  int PixelHeight = 0;
+  SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
+  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  if (WindowWidth <= 0 || WindowHeight <= 0) return;
+  // Window coordinates to pixels, which differ on a high-density display.
+  const GamePoint At = TargetToGame(Layout, Pointer->X * PixelWidth / WindowWidth,
+                                    Pointer->Y * PixelHeight / WindowHeight);
+  PostMouseMotion(At.X, At.Y);
+}
+
+void SdlHost::TakePointer() {
+  WindowPoint Now;
+  SDL_GetMouseState(&Now.X, &Now.Y);
+  if (!MotionSeen && Now.X == Seen.X && Now.Y == Seen.Y) return;
+  MotionSeen = false;
+  Seen = Now;
+  Pointer = Now;
+  PostPointer();
+}
+
 void SdlHost::WarpPointer(int X, int Y) {
+  // The game has put its pointer elsewhere: the host's last motion no longer tells where it is.
+  Pointer.reset();
   // The drawn arrow goes to the mouse driver's new place when the host next pumps or presents.
-  if (Window == nullptr || Pointer == PointerMode::DrawnArrow) return;
+  if (Window == nullptr || PointerShown == PointerMode::DrawnArrow) return;
   // The real pointer is the user's while another window has the focus.
   if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
-  TakeSurface();
+  if (SizeUnknown) MeasureWindow();
   const GamePoint At = GameToTarget(Layout, X, Y);
   int WindowWidth = 0;
   int WindowHeight = 0;
+  int PixelWidth = 0;
+  int PixelHeight = 0;
   SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
-  if (SurfaceWidth <= 0 || SurfaceHeight <= 0) return;
-  // Surface pixels to window coordinates, which differ on a high-density display.
-  SDL_WarpMouseInWindow(Window, At.X * WindowWidth / SurfaceWidth,
-                        At.Y * WindowHeight / SurfaceHeight);
+  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  if (PixelWidth <= 0 || PixelHeight <= 0) return;
+  // Pixels to window coordinates, which differ on a high-density display.
+  SDL_WarpMouseInWindow(Window, At.X * WindowWidth / PixelWidth, At.Y * WindowHeight / PixelHeight);
+}
+
+bool SdlHost::FullScreen() const {
+  return (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlHost::ToggleFullScreen() {
-  const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  FullScreenWanted = !(FullScreenDue ? FullScreenWanted : FullScreen());
+  FullScreenDue = true;
+}
+
+void SdlHost::ApplyFullScreen() {
+  FullScreenDue = false;
+  if (FullScreenWanted == FullScreen()) return;
+  SDL_SetWindowFullscreen(Window, FullScreenWanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // The size SDL reports now is the one it asked for; the layout waits for the true one.
+  SizeUnknown = true;
   RedrawPending = true;
 }
 
@@ -406,26 +516,24 @@ bool SdlHost::ApplyEvent(const SDL_Event& Event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
+          // Measured once, when the next motion or the redraw needs it.
+          SizeUnknown = true;
           RedrawPending = true;
           break;
         default:
           break;
       }
       return false;
-    case SDL_MOUSEMOTION: {
-      TakeSurface();
-      int WindowWidth = 0;
-      int WindowHeight = 0;
-      SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
-      if (WindowWidth <= 0 || WindowHeight <= 0) return false;
-      // Window coordinates to surface pixels, which differ on a high-density display.
-      const GamePoint At = TargetToGame(Layout, Event.motion.x * SurfaceWidth / WindowWidth,
-                                        Event.motion.y * SurfaceHeight / WindowHeight);
-      PostMouseMotion(At.X, At.Y);
+    case SDL_MOUSEMOTION:
+      // Only a sign that the pointer moved (see KeepMotion): where to is read when the pump ends.
+      MotionQueued = false;
+      MotionSeen = true;
       return false;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      // The press is read where the pointer was when it happened.
+      Pointer = WindowPoint{Event.button.x, Event.button.y};
+      PostPointer();
       int Bit = 0;
       if (Event.button.button == SDL_BUTTON_LEFT) Bit = 1;
       if (Event.button.button == SDL_BUTTON_RIGHT) Bit = 2;
@@ -454,7 +562,9 @@ void SdlHost::Pump(bool Wait) {
   if (Wait) {
     SyncCursor();
     if (RedrawPending) RedrawAll();
+    X11.ThinQueuedInput();
     const bool Got = SDL_WaitEvent(&Event) != 0;
+    X11.NewBatch();
     // SDL_WaitEvent has just asked the display server; the polls right behind it need not.
     LastPumpMs = SDL_GetTicks64();
     if (Got) Stop = ApplyEvent(Event);
@@ -465,27 +575,112 @@ void SdlHost::Pump(bool Wait) {
     const std::uint64_t Now = SDL_GetTicks64();
     if (Now != LastPumpMs) {
       LastPumpMs = Now;
+      X11.ThinQueuedInput();
       SDL_PumpEvents();
+      X11.NewBatch();
     }
   }
   while (!Stop && SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     Stop = ApplyEvent(Event);
   }
+  // Behind a button change the motion that followed it waits for the next pump.
+  if (!Stop) TakePointer();
+  if (FullScreenDue) ApplyFullScreen();
   // A burst of resize and expose events costs one redraw.
   if (RedrawPending) RedrawAll();
   // The drawn arrow follows motion and MouseMoveTo at once; the host's cursor needs no frame.
-  if (Pointer == PointerMode::DrawnArrow) SyncCursor();
+  if (PointerShown == PointerMode::DrawnArrow) SyncCursor();
 }
 
+// SDL's video drivers that show nothing on any screen. SDL falls back to them when no display
+// answers, and the program would then run on with nobody to see it.
+bool ShowsNothing(const std::string& Driver) {
+  return Driver == "offscreen" || Driver == "dummy" || Driver == "evdev";
+}
+
+// The video drivers SDL may try when nobody named one: every driver that shows a picture.
+// Wayland's is left out when nothing names a compositor (neither WAYLAND_DISPLAY nor
+// XDG_RUNTIME_DIR), where it cannot connect and its library would only add a line of its own on
+// standard error.
+std::string DisplayDrivers() {
+  const auto Set = [](const char* Name) {
+    const char* Value = SDL_getenv(Name);
+    return Value != nullptr && *Value != '\0';
+  };
+  const bool WaylandReachable = Set("WAYLAND_DISPLAY") || Set("XDG_RUNTIME_DIR");
+  std::string Drivers;
+  for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+    const std::string Name = SDL_GetVideoDriver(I);
+    if (ShowsNothing(Name) || (Name == "wayland" && !WaylandReachable)) continue;
+    Drivers += (Drivers.empty() ? "" : ",") + Name;
+  }
+  return Drivers;
+}
+
+// SIGTERM and SIGINT, which SDL turns into SDL_QUIT while it is up: the program then ends at its
+// next input poll with exit code 0, never in the middle of writing toplist.dat. While SDL starts
+// and after it has put the default handlers back, the two wait blocked, so that they end the
+// program with 0 then too instead of killing it.
+class QuitSignalsHeld {
+ public:
+  QuitSignalsHeld() {
+    sigemptyset(&Quits);
+    sigaddset(&Quits, SIGTERM);
+    sigaddset(&Quits, SIGINT);
+    sigprocmask(SIG_BLOCK, &Quits, &Before);
+  }
+  ~QuitSignalsHeld() {
+    // One that came in the meantime has been answered: the program is ending anyway.
+    const timespec Now{0, 0};
+    while (sigtimedwait(&Quits, nullptr, &Now) > 0) {
+    }
+    sigprocmask(SIG_SETMASK, &Before, nullptr);
+  }
+  QuitSignalsHeld(const QuitSignalsHeld&) = delete;
+  QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
+
+  // Lets SDL's handlers have them; one that waited is delivered now.
+  void Release() const {
+    sigset_t Others = Before;
+    sigdelset(&Others, SIGTERM);
+    sigdelset(&Others, SIGINT);
+    sigprocmask(SIG_SETMASK, &Others, nullptr);
+  }
+  void Hold() const { sigprocmask(SIG_BLOCK, &Quits, nullptr); }
+
+ private:
+  sigset_t Quits;
+  sigset_t Before;
+};
+
 int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
+  const QuitSignalsHeld Signals;
   // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
   // 100 MB and 30 threads for a picture the processor scales in a millisecond.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // A driver asked for by name (SDL_VIDEODRIVER) is SDL's business, the dummy driver of the tests
+  // among them; otherwise only a display that shows the window will do.
+  const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool DriverAsked = Asked != nullptr && *Asked != '\0';
+  if (!DriverAsked) {
+    const std::string Drivers = DisplayDrivers();
+    // An empty hint would let SDL choose again, off-screen drivers and all.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.empty() ? "none" : Drivers.c_str(),
+                            SDL_HINT_OVERRIDE);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "vordelimus: cannot open the display: %s\n", SDL_GetError());
+    if (DriverAsked) {
+      std::fprintf(stderr, "vordelimus: cannot open the display: %s\n", SDL_GetError());
+    } else {
+      std::fprintf(stderr,
+                   "vordelimus: cannot open a display (%s): start it in an X or Wayland session, "
+                   "or name SDL's video driver, e.g. SDL_VIDEODRIVER=kmsdrm on a console\n",
+                   SDL_GetError());
+    }
     return 1;
   }
+  Signals.Release();
   // Decided once, from the video driver SDL opened: see PointerModeFor.
   const char* WaylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
   const bool WaylandSession = WaylandDisplay != nullptr && *WaylandDisplay != '\0';
@@ -495,6 +690,8 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
     SDL_Quit();
     return 1;
   }
+  MotionQueued = false;
+  SDL_SetEventFilter(KeepMotion, nullptr);
   UseHost(&TheHost);
   int Code = 0;
   try {
@@ -502,6 +699,8 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
   } catch (const ProgramExit& Exit) {
     Code = Exit.Code;
   }
+  Signals.Hold();
+  SDL_SetEventFilter(nullptr, nullptr);
   UseHost(nullptr);
   TheHost.Close();
   SDL_Quit();

@@ -1,0 +1,37 @@
+// What the host asks of the X server itself when SDL's video driver is X11, where SDL alone falls
+// short: the window's true size, and a bound on the events waiting in the connection's queue.
+// Under every other video driver (and where SDL was built without X11) it does nothing.
+#pragma once
+
+struct SDL_Window;
+
+class X11Window {
+ public:
+  // Binds to the window when SDL shows it through X11; from then on key presses beyond KeySlots
+  // in one batch (see KeyBudget) are dropped as the display connection reads them.
+  void Bind(SDL_Window* Shown, int KeySlots);
+  void Unbind();
+  bool Bound() const { return Display != nullptr; }
+
+  // The size the X server gives the window now, in pixels. SDL believes the size it asked for:
+  // with no window manager to carry out a full-screen request, the window keeps its old size while
+  // SDL reports the display's. False when not bound.
+  bool TrueSize(int& Width, int& Height) const;
+
+  // Before SDL pumps: takes in what the server has sent and, once that is more than anybody
+  // makes between two polls, drops the motions and size changes that later ones make stale; then
+  // puts back the last size change and exposure held back since the last batch. SDL looks
+  // through the whole queue for every key release it handles, so a long queue costs time by its
+  // square, and the server sends more meanwhile: an unthinned storm is never caught up with.
+  void ThinQueuedInput();
+
+  // After SDL pumped: everything read so far has gone to SDL, and from it to the host: a new
+  // batch begins.
+  void NewBatch();
+
+ private:
+  void DropStale(void* Connection) const;
+
+  void* Display = nullptr;     // the X display SDL opened
+  unsigned long Drawable = 0;  // the X window SDL made for ours
+};
