@@ -375,15 +375,14 @@ void SdlHost::MakeArrow(int Scale) {
   if (Scale == ArrowScale && ArrowImage != nullptr) return;
   SDL_Surface* Image = MakeArrowImage(Scale);
   if (Image == nullptr) return;
+  // A video driver without cursors of its own (SDL's dummy driver) makes none; the image is kept
+  // all the same, so that it is not made again at every present.
   if (PointerShown == PointerMode::HostCursor) {
-    SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0);
-    if (Made == nullptr) {
-      SDL_FreeSurface(Image);
-      return;
+    if (SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0)) {
+      SDL_SetCursor(Made);
+      if (Arrow != nullptr) SDL_FreeCursor(Arrow);
+      Arrow = Made;
     }
-    SDL_SetCursor(Made);
-    if (Arrow != nullptr) SDL_FreeCursor(Arrow);
-    Arrow = Made;
   }
   if (ArrowImage != nullptr) SDL_FreeSurface(ArrowImage);
   ArrowImage = Image;
