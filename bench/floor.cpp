@@ -27,7 +27,8 @@ int main() {
   }
   int Scale = 1;
   SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0) Scale = StartScale(Usable.w, Usable.h);
+  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0)
+    Scale = StartScale(Usable.w, Usable.h, FrameAllowanceWidth, FrameAllowanceHeight);
   SDL_Window* Window = SDL_CreateWindow(
       "VORDELIMUS floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
       ScreenHeight * Scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -35,13 +35,36 @@ TEST(PictureLayout, WholeScaleCentredInTheTarget) {
   }
 }
 
-TEST(PictureLayout, WindowOpensAtScaleTwoWhenTheDesktopHasRoom) {
-  EXPECT_EQ(StartScale(1920, 1040), 2);
-  EXPECT_EQ(StartScale(3840, 2100), 2);
-  EXPECT_EQ(StartScale(1280, 960), 2);
-  EXPECT_EQ(StartScale(1366, 728), 1);
-  EXPECT_EQ(StartScale(1280, 959), 1);
-  EXPECT_EQ(StartScale(400, 300), 1);
+TEST(PictureLayout, WindowOpensAtTheLargestScaleThatFitsTheDesktopWithItsFrame) {
+  struct Case {
+    int Width, Height, FrameWidth, FrameHeight, Scale;
+  };
+  const Case Cases[] = {
+      // The frame not known: the allowance, 32 across and 64 down.
+      {1920, 1080, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      {3840, 2160, FrameAllowanceWidth, FrameAllowanceHeight, 4},
+      {1024, 768, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      {2560, 1440, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      {1344, 1024, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      {1311, 1024, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      {1312, 1023, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      // A desktop with a panel: what the panel leaves.
+      {1920, 1053, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      // A frame that the desktop told: exactly room for it, and one pixel short.
+      {1282, 985, 2, 25, 2},
+      {1282, 984, 2, 25, 1},
+      {1921, 1465, 1, 25, 3},
+      // No frame at all (no window manager).
+      {1920, 1440, 0, 0, 3},
+      // Never below 1, however small the desktop.
+      {400, 300, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      {0, 0, 0, 0, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Width << " x " << C.Height << ", frame " << C.FrameWidth
+                                    << " x " << C.FrameHeight);
+    EXPECT_EQ(StartScale(C.Width, C.Height, C.FrameWidth, C.FrameHeight), C.Scale);
+  }
 }
 
 TEST(PictureLayout, TargetPixelsMapToGamePixelsClampedAtTheBorder) {

@@ -21,9 +21,15 @@ constexpr int FittingScale(int Width, int Height) {
   return std::max(1, std::min(Width / ScreenWidth, Height / ScreenHeight));
 }
 
-// The window opens at scale 2 when the desktop has room for it, smaller only when it must.
-constexpr int StartScale(int UsableWidth, int UsableHeight) {
-  return std::min(2, FittingScale(UsableWidth, UsableHeight));
+// The room a window's frame is given where the desktop has not told its size: side borders, and a
+// title bar with a border below.
+inline constexpr int FrameAllowanceWidth = 32;
+inline constexpr int FrameAllowanceHeight = 64;
+
+// The scale the window opens at: the largest whole one at which the window and its frame
+// (FrameWidth x FrameHeight pixels around it) fit the desktop's usable area, and never below 1.
+constexpr int StartScale(int UsableWidth, int UsableHeight, int FrameWidth, int FrameHeight) {
+  return FittingScale(UsableWidth - FrameWidth, UsableHeight - FrameHeight);
 }
 
 // The picture centred in a target of Width x Height pixels. A target smaller than the picture
