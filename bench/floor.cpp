@@ -1,11 +1,13 @@
 // The floor of the benchmarks: the least an SDL2 program with the game's window can cost. The same
-// hints and window size as the real host, the window surface painted once, then blocking on events
-// until the window closes. Its first frame is timed as the game's is, by first_frame.cpp linked in.
+// hints, start of SDL (StartSdlVideo) and window size as the real host, the window surface painted
+// once, then blocking on events until the window closes. Its first frame is timed as the game's is,
+// by first_frame.cpp linked in.
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "platform/sdl/frame_scaling.h"
+#include "platform/sdl/video_start.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ void Paint(SDL_Window* Window) {
 int main() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (StartSdlVideo() != 0) {
     std::fprintf(stderr, "floor: %s\n", SDL_GetError());
     return 1;
   }

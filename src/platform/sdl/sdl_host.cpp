@@ -25,6 +25,7 @@
 #include "platform/runtime.h"
 #include "platform/sdl/frame_scaling.h"
 #include "platform/sdl/sdl_present.h"
+#include "platform/sdl/video_start.h"
 #include "platform/sdl/x11_window.h"
 #include "platform/text_input.h"
 
@@ -701,7 +702,7 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.empty() ? "none" : Drivers.c_str(),
                             SDL_HINT_OVERRIDE);
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (StartSdlVideo() != 0) {
     if (DriverAsked) {
       std::fprintf(stderr, "vordelimus: cannot open the display: %s\n", SDL_GetError());
     } else {
