@@ -1,11 +1,13 @@
 // The floor of the benchmarks: the least an SDL2 program with the game's window can cost. The same
-// hints and window size as the real host, the window surface painted once, then blocking on events
-// until the window closes. Its first frame is timed as the game's is, by first_frame.cpp linked in.
+// hints, start of SDL (StartSdlVideo) and window size as the real host, the window surface painted
+// once, then blocking on events until the window closes. Its first frame is timed as the game's is,
+// by first_frame.cpp linked in.
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "platform/sdl/frame_scaling.h"
+#include "platform/sdl/video_start.h"
 
 namespace {
 
@@ -21,13 +23,14 @@ void Paint(SDL_Window* Window) {
 int main() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (StartSdlVideo() != 0) {
     std::fprintf(stderr, "floor: %s\n", SDL_GetError());
     return 1;
   }
   int Scale = 1;
   SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0) Scale = StartScale(Usable.w, Usable.h);
+  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0)
+    Scale = StartScale(Usable.w, Usable.h, FrameAllowanceWidth, FrameAllowanceHeight);
   SDL_Window* Window = SDL_CreateWindow(
       "VORDELIMUS floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
       ScreenHeight * Scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

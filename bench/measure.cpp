@@ -4,7 +4,8 @@
 // the window is closed. Prints one table with each figure of the game beside the floor's. Both
 // programs must have bench/first_frame.cpp linked in, which writes the time of their first frame
 // to the file named by VORDELIMUS_BENCH_FIRST_FRAME: for the game that is vordelimus_bench_game,
-// the benchmark's own build of it, never the shipped program.
+// the benchmark's own build of it, never the shipped program. With --startup-only it measures
+// the start-up alone. Both programs start under LANG=C.UTF-8, as in a desktop session.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -32,6 +33,7 @@ struct Options {
   double Seconds = 10;
   int MovesPerSecond = 150;
   int KeysPerSecond = 180;
+  bool StartupOnly = false;
 };
 
 struct Figures {
@@ -79,6 +81,11 @@ Child Launch(const std::string& Path) {
   if (C.Pid == 0) {
     if (chdir(C.Dir.c_str()) != 0) _exit(126);
     setenv("VORDELIMUS_BENCH_FIRST_FRAME", C.FrameFile.c_str(), 1);
+    // The locale of a desktop session, whatever the benchmark's own: it decides which table of
+    // key compositions Xlib reads while SDL starts.
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "C.UTF-8", 1);
     const int Null = open("/dev/null", O_RDWR);
     dup2(Null, 0);
     dup2(Null, 1);
@@ -392,11 +399,15 @@ Options ParseOptions(int Argc, char** Argv) {
       O.Runs = std::max(1, std::atoi(Argv[++I]));
     } else if (A == "--seconds" && I + 1 < Argc) {
       O.Seconds = std::max(1.0, std::atof(Argv[++I]));
+    } else if (A == "--startup-only") {
+      O.StartupOnly = true;
     } else {
       Plain.push_back(A);
     }
   }
-  if (Plain.size() != 2) Fail("usage: bench_measure [--runs N] [--seconds S] FLOOR GAME");
+  if (Plain.size() != 2) {
+    Fail("usage: bench_measure [--runs N] [--seconds S] [--startup-only] FLOOR GAME");
+  }
   // The programs run in folders of their own, so their paths must not be relative.
   for (std::string* Path : {&O.Floor, &O.Game}) {
     *Path = Plain[Path == &O.Floor ? 0 : 1];
@@ -436,6 +447,14 @@ int main(int Argc, char** Argv) {
       }
       Cleanup(C);
     }
+  }
+  if (O.StartupOnly) {
+    const double FloorStart = Median(Floor.StartupMs);
+    const double GameStart = Median(Game.StartupMs);
+    std::printf("| start-up to first frame (median of %d) | %.1f ms | %.1f ms (%.2f x) |\n", O.Runs,
+                FloorStart, GameStart, FloorStart > 0 ? GameStart / FloorStart : 0.0);
+    XCloseDisplay(X);
+    return 0;
   }
   for (int Which = 0; Which < 2; ++Which) {
     std::fprintf(stderr, "measuring %s ...\n", Which == 0 ? O.Floor.c_str() : O.Game.c_str());

@@ -1,9 +1,11 @@
-// Micro-benchmarks of presenting: the framebuffer scaled by 2 into a 1280 x 960 surface in the
-// X11 window surface's format, once whole and once for a small changed rectangle, the two cases
-// the host meets at a resize and at a typical cell redraw.
+// Micro-benchmarks of presenting: the framebuffer scaled into a surface of the picture's size at
+// scales 2 and 4 in the X11 window surface's format, once whole and once for a small changed
+// rectangle, the two cases the host meets at a resize and at a typical cell redraw; and the whole
+// frame by the general scaling path, which the fast paths of the whole scales stand in for.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -40,7 +42,8 @@ Target MakeTarget(int Width, int Height) {
 }
 
 void PresentRects(benchmark::State& State, const std::vector<PixelRect>& Rects) {
-  Target T = MakeTarget(1280, 960);
+  const auto Scale = static_cast<int>(State.range(0));
+  Target T = MakeTarget(ScreenWidth * Scale, ScreenHeight * Scale);
   std::vector<SDL_Rect> Updated;
   for (auto _ : State) {
     DrawFrameRects(T.Surface, T.Table, T.Layout, Rects, Updated);
@@ -56,13 +59,29 @@ void PresentRects(benchmark::State& State, const std::vector<PixelRect>& Rects) 
 void BM_PresentFullFrame(benchmark::State& State) {
   PresentRects(State, {{0, 0, 639, 479}});
 }
-BENCHMARK(BM_PresentFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFullFrame)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The same through the general path, a column at a time.
+void BM_PresentFullFrameGeneralPath(benchmark::State& State) {
+  const auto Scale = static_cast<int>(State.range(0));
+  Target T = MakeTarget(ScreenWidth * Scale, ScreenHeight * Scale);
+  const PixelTarget Pixels{static_cast<std::uint8_t*>(T.Surface->pixels), T.Surface->pitch,
+                           T.Surface->w, T.Surface->h, T.Surface->format->BytesPerPixel};
+  for (auto _ : State) {
+    ScaleFrameRectGeneral(FramePixels().data(), T.Table.Values, T.Layout,
+                          {0, 0, ScreenWidth - 1, ScreenHeight - 1}, Pixels);
+    benchmark::DoNotOptimize(T.Surface->pixels);
+    benchmark::ClobberMemory();
+  }
+  SDL_FreeSurface(T.Surface);
+}
+BENCHMARK(BM_PresentFullFrameGeneralPath)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // One cell of the board is 16 x 16 pixels.
 void BM_PresentSmallRect(benchmark::State& State) {
   PresentRects(State, {{304, 200, 319, 215}});
 }
-BENCHMARK(BM_PresentSmallRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSmallRect)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // A resize, expose or colour change: the black border cleared and the whole picture drawn, here
 // centred in a full-HD surface.

@@ -13,6 +13,7 @@ int main() {
 #include <string_view>
 
 #include "platform/sdl/sdl_host.h"
+#include "screen/sprites.h"
 #include "version.h"
 
 namespace {
@@ -49,10 +50,22 @@ int PrintAndExit(const char* Text, const char* More = "") {
   return 0;
 }
 
+// The window's icon is the mine of the cells, as the icons installed for the desktop are.
+IconBitmap MineIcon() {
+  IconBitmap Icon{SpriteSide, SpriteSide, {}, 0};
+  for (const auto& Row : SpriteColours(MineSprite)) {
+    Icon.Colours.insert(Icon.Colours.end(), Row.begin(), Row.end());
+  }
+  return Icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return RunWithSdlHost(RunProgram);
+  if (argc == 1) {
+    SetWindowIcon(MineIcon());
+    return RunWithSdlHost(RunProgram);
+  }
   const std::string_view Argument = argv[1];
   if (argc == 2 && Argument == "--help") return PrintAndExit(Synopsis, Help);
   if (argc == 2 && Argument == "--version")

@@ -239,3 +239,20 @@ void FillSpriteTable() {
   SpriteTable[2] = &FalseFlagSprite;
   for (std::size_t Digit = 0; Digit < 8; ++Digit) SpriteTable[3 + Digit] = &DigitSprites[Digit];
 }
+
+SpritePixels SpriteColours(const SpriteImage& Image) {
+  // Each row has four plane slices of two bytes (intensity, red, green, blue), the leftmost pixel
+  // in the top bit.
+  SpritePixels Pixels{};
+  for (std::size_t Row = 0; Row < SpriteSide; ++Row) {
+    for (std::size_t Col = 0; Col < SpriteSide; ++Col) {
+      int Colour = 0;
+      for (std::size_t Plane = 0; Plane < 4; ++Plane) {
+        const std::uint8_t Slice = Image[4 + 8 * Row + 2 * Plane + Col / 8];
+        if ((Slice >> (7 - Col % 8)) & 1) Colour |= 8 >> Plane;
+      }
+      Pixels[Row][Col] = static_cast<std::uint8_t>(Colour);
+    }
+  }
+  return Pixels;
+}

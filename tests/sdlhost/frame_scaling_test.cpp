@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,13 +35,36 @@ TEST(PictureLayout, WholeScaleCentredInTheTarget) {
   }
 }
 
-TEST(PictureLayout, WindowOpensAtScaleTwoWhenTheDesktopHasRoom) {
-  EXPECT_EQ(StartScale(1920, 1040), 2);
-  EXPECT_EQ(StartScale(3840, 2100), 2);
-  EXPECT_EQ(StartScale(1280, 960), 2);
-  EXPECT_EQ(StartScale(1366, 728), 1);
-  EXPECT_EQ(StartScale(1280, 959), 1);
-  EXPECT_EQ(StartScale(400, 300), 1);
+TEST(PictureLayout, WindowOpensAtTheLargestScaleThatFitsTheDesktopWithItsFrame) {
+  struct Case {
+    int Width, Height, FrameWidth, FrameHeight, Scale;
+  };
+  const Case Cases[] = {
+      // The frame not known: the allowance, 32 across and 64 down.
+      {1920, 1080, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      {3840, 2160, FrameAllowanceWidth, FrameAllowanceHeight, 4},
+      {1024, 768, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      {2560, 1440, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      {1344, 1024, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      {1311, 1024, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      {1312, 1023, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      // A desktop with a panel: what the panel leaves.
+      {1920, 1053, FrameAllowanceWidth, FrameAllowanceHeight, 2},
+      // A frame that the desktop told: exactly room for it, and one pixel short.
+      {1282, 985, 2, 25, 2},
+      {1282, 984, 2, 25, 1},
+      {1921, 1465, 1, 25, 3},
+      // No frame at all (no window manager).
+      {1920, 1440, 0, 0, 3},
+      // Never below 1, however small the desktop.
+      {400, 300, FrameAllowanceWidth, FrameAllowanceHeight, 1},
+      {0, 0, 0, 0, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Width << " x " << C.Height << ", frame " << C.FrameWidth
+                                    << " x " << C.FrameHeight);
+    EXPECT_EQ(StartScale(C.Width, C.Height, C.FrameWidth, C.FrameHeight), C.Scale);
+  }
 }
 
 TEST(PictureLayout, TargetPixelsMapToGamePixelsClampedAtTheBorder) {
@@ -181,6 +207,71 @@ TEST(ScaleFrameRect, NarrowPixelFormatsStoreTheValueBytes) {
     EXPECT_EQ(std::vector<std::uint8_t>(Pixels.begin(),
                                         Pixels.begin() + static_cast<std::ptrdiff_t>(C.Row.size())),
               C.Row);
+  }
+}
+
+// The fast paths of the whole scales against the general path, on random frames: the picture at
+// any offset, also cut by the target's edges in the middle of a block, and rectangles reaching
+// off the screen. Every byte of the target and of a guard band around it must agree.
+TEST(ScaleFrameRect, FastPathsWriteWhatTheGeneralPathWrites) {
+  std::mt19937 Random(2024);
+  const auto Between = [&](int Low, int High) {
+    return std::uniform_int_distribution<int>(Low, High)(Random);
+  };
+  std::vector<std::uint8_t> Frame(ScreenWidth * ScreenHeight);
+  for (std::uint8_t& Pixel : Frame) Pixel = static_cast<std::uint8_t>(Between(0, 255));
+  std::uint32_t Table[16];
+  for (std::uint32_t& Value : Table) Value = static_cast<std::uint32_t>(Random());
+  constexpr int Guard = 8;
+  for (int Scale = 1; Scale <= 5; ++Scale) {
+    for (int Case = 0; Case < 300; ++Case) {
+      const int Width = Between(1, 400);
+      const int Height = Between(1, 300);
+      const PictureLayout Layout{Scale, Between(Width - ScreenWidth * Scale - 9, 9),
+                                 Between(Height - ScreenHeight * Scale - 9, 9)};
+      const int X1 = Between(-20, ScreenWidth + 5);
+      const int Y1 = Between(-20, ScreenHeight + 5);
+      const PixelRect Rect{X1, Y1, X1 + Between(-2, 120), Y1 + Between(-2, 90)};
+      const int Pitch = (Width + 2 * Guard) * 4;
+      std::vector<std::uint8_t> Fast(static_cast<std::size_t>(Pitch * (Height + 2 * Guard)));
+      for (std::uint8_t& Byte : Fast) Byte = static_cast<std::uint8_t>(Random());
+      std::vector<std::uint8_t> General = Fast;
+      const std::ptrdiff_t Corner = Guard * Pitch + Guard * 4;
+      ScaleFrameRect(Frame.data(), Table, Layout, Rect,
+                     PixelTarget{Fast.data() + Corner, Pitch, Width, Height, 4});
+      ScaleFrameRectGeneral(Frame.data(), Table, Layout, Rect,
+                            PixelTarget{General.data() + Corner, Pitch, Width, Height, 4});
+      ASSERT_TRUE(Fast == General)
+          << "scale " << Scale << ", " << Width << " x " << Height << " target, picture at ("
+          << Layout.OffsetX << ", " << Layout.OffsetY << "), rectangle (" << Rect.X1 << ", "
+          << Rect.Y1 << ")-(" << Rect.X2 << ", " << Rect.Y2 << ")";
+    }
+  }
+}
+
+// The whole picture at the window sizes of the scales, as a full redraw sends it.
+TEST(ScaleFrameRect, FastPathsDrawTheWholePictureAsTheGeneralPath) {
+  std::mt19937 Random(7);
+  std::vector<std::uint8_t> Frame(ScreenWidth * ScreenHeight);
+  for (std::uint8_t& Pixel : Frame) Pixel = static_cast<std::uint8_t>(Random() & 15);
+  std::uint32_t Table[16];
+  for (std::uint32_t I = 0; I < 16; ++I) Table[I] = 0x010101u * I;
+  for (int Scale = 1; Scale <= 4; ++Scale) {
+    SCOPED_TRACE(testing::Message() << "scale " << Scale);
+    const int Width = ScreenWidth * Scale;
+    const int Height = ScreenHeight * Scale;
+    std::vector<std::uint8_t> Fast(static_cast<std::size_t>(Width * Height * 4), 0xEE);
+    std::vector<std::uint8_t> General = Fast;
+    const PictureLayout Layout = LayoutFor(Width, Height);
+    ASSERT_EQ(Layout.Scale, Scale);
+    const PixelRect All{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+    ScaleFrameRect(Frame.data(), Table, Layout, All,
+                   PixelTarget{Fast.data(), Width * 4, Width, Height, 4});
+    ScaleFrameRectGeneral(Frame.data(), Table, Layout, All,
+                          PixelTarget{General.data(), Width * 4, Width, Height, 4});
+    EXPECT_TRUE(Fast == General);
+    // And nothing of the target was left out.
+    EXPECT_EQ(std::count(Fast.begin(), Fast.end(), 0xEE), 0);
   }
 }
 

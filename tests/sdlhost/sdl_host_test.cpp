@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -197,7 +198,6 @@ TEST(SdlHost, HostKeysAndTextBecomeDosKeyCodes) {
       {"Down", {KeyDown(SDLK_DOWN, SDL_SCANCODE_DOWN)}, {0, 80}},
       {"Del", {KeyDown(SDLK_DELETE, SDL_SCANCODE_DELETE)}, {0, 83}},
       {"F10", {KeyDown(SDLK_F10, SDL_SCANCODE_F10)}, {0, 68}},
-      {"F11", {KeyDown(SDLK_F11, SDL_SCANCODE_F11)}, {0, 133}},
       {"Home", {KeyDown(SDLK_HOME, SDL_SCANCODE_HOME)}, {0, 71}},
       {"Enter", {KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)}, {13}},
       {"keypad Enter", {KeyDown(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER)}, {13}},
@@ -245,6 +245,10 @@ TEST(SdlHost, KeysWithShiftCtrlOrAltGiveWhatThePcKeyboardGives) {
       {"Shift+Up", {KeyDown(SDLK_UP, SDL_SCANCODE_UP, KMOD_LSHIFT)}, {0, 72}},
       {"Shift+F1", {KeyDown(SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT)}, {0, 84}},
       {"Alt+F10", {KeyDown(SDLK_F10, SDL_SCANCODE_F10, KMOD_LALT)}, {0, 113}},
+      // F11 alone toggles full screen; with Shift, Ctrl or Alt it is the game's.
+      {"Shift+F11", {KeyDown(SDLK_F11, SDL_SCANCODE_F11, KMOD_LSHIFT)}, {0, 135}},
+      {"Ctrl+F11", {KeyDown(SDLK_F11, SDL_SCANCODE_F11, KMOD_RCTRL)}, {0, 137}},
+      {"Alt+F11", {KeyDown(SDLK_F11, SDL_SCANCODE_F11, KMOD_LALT)}, {0, 139}},
       {"Ctrl+D, whose control character is no text",
        {KeyDown(SDLK_d, SDL_SCANCODE_D, KMOD_LCTRL)},
        {4}},
@@ -313,25 +317,75 @@ TEST(SdlHost, KeysWithShiftCtrlOrAltGiveWhatThePcKeyboardGives) {
 
 bool FullScreenAfterFirstToggle = false;
 bool FullScreenAfterSecondToggle = true;
+SDL_Event Toggle{};
 
+bool InFullScreen() {
+  return (SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+         SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// Pressed once, and then pressed and held: the host's auto-repeat toggles nothing more.
 int ToggleFullScreenTwice() {
   StartGraphics();
-  const SDL_Event AltEnter = KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
-  KeyCodesRead = KeysFrom({AltEnter});
-  FullScreenAfterFirstToggle = (SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                               SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const std::vector<int> Second = KeysFrom({AltEnter});
+  KeyCodesRead = KeysFrom({Toggle});
+  FullScreenAfterFirstToggle = InFullScreen();
+  SDL_Event Held = Toggle;
+  Held.key.repeat = 1;
+  const std::vector<int> Second = KeysFrom({Toggle, Held, Held});
   KeyCodesRead.insert(KeyCodesRead.end(), Second.begin(), Second.end());
   FullScreenAfterSecondToggle = (SDL_GetWindowFlags(HostWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
   return 0;
 }
 
-TEST(SdlHost, AltEnterTogglesFullScreenAndPostsNoKey) {
-  KeyCodesRead = {-1};
-  EXPECT_EQ(RunOnDummyDisplay(ToggleFullScreenTwice), 0);
-  EXPECT_EQ(KeyCodesRead, std::vector<int>{});
-  EXPECT_TRUE(FullScreenAfterFirstToggle);
-  EXPECT_FALSE(FullScreenAfterSecondToggle);
+TEST(SdlHost, AltEnterAndF11ToggleFullScreenAndPostNoKey) {
+  const struct {
+    const char* Name;
+    SDL_Event Key;
+  } Cases[] = {
+      {"Alt+Enter", KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT)},
+      {"right Alt+Enter", KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT)},
+      {"F11", KeyDown(SDLK_F11, SDL_SCANCODE_F11)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Toggle = Case.Key;
+    KeyCodesRead = {-1};
+    FullScreenAfterFirstToggle = false;
+    FullScreenAfterSecondToggle = true;
+    EXPECT_EQ(RunOnDummyDisplay(ToggleFullScreenTwice), 0);
+    EXPECT_EQ(KeyCodesRead, std::vector<int>{});
+    EXPECT_TRUE(FullScreenAfterFirstToggle);
+    EXPECT_FALSE(FullScreenAfterSecondToggle);
+  }
+}
+
+// ---- The window's size --------------------------------------------------------------------------
+
+int MinimumWidth = 0;
+int MinimumHeight = 0;
+std::vector<std::pair<int, int>> SizesAfterShrinking;
+
+int TryToShrinkTheWindow() {
+  StartGraphics();
+  SDL_GetWindowMinimumSize(HostWindow(), &MinimumWidth, &MinimumHeight);
+  for (const auto& [Width, Height] : {std::pair{400, 300}, {639, 700}, {900, 479}}) {
+    SDL_SetWindowSize(HostWindow(), Width, Height);
+    KeysFrom({});
+    int W = 0;
+    int H = 0;
+    SDL_GetWindowSize(HostWindow(), &W, &H);
+    SizesAfterShrinking.emplace_back(W, H);
+  }
+  return 0;
+}
+
+TEST(SdlHost, TheWindowCannotBeMadeSmallerThanThePicture) {
+  SizesAfterShrinking.clear();
+  EXPECT_EQ(RunOnDummyDisplay(TryToShrinkTheWindow), 0);
+  EXPECT_EQ(MinimumWidth, 640);
+  EXPECT_EQ(MinimumHeight, 480);
+  EXPECT_EQ(SizesAfterShrinking,
+            (std::vector<std::pair<int, int>>{{640, 480}, {640, 700}, {900, 480}}));
 }
 
 // A burst of Alt+Enter costs one change of state, whatever its length: each change can keep SDL

@@ -1,6 +1,7 @@
-// The arrow drawn over the presented picture, tested on surfaces in memory without a window: where
-// it lands at scales 1 and 2, the picture restored under its old place, a frame rectangle drawn
-// across it, and the rectangles listed for the window to send.
+// The pictures the host makes for the window, tested on surfaces in memory without a window: the
+// icon, the mine at whole scales on a clear square; and the arrow drawn over the presented
+// picture: where it lands at scales 1 and 2, the picture restored under its old place, a frame
+// rectangle drawn across it, and the rectangles listed for the window to send.
 #include "platform/sdl/sdl_present.h"
 
 #include <SDL.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/graph.h"
+#include "screen/screen_support.h"
+#include "screen/sprites.h"
 
 namespace {
 
@@ -187,6 +190,50 @@ TEST_F(DrawnArrowTest, AtScaleTwoTheArrowDoublesAndReachesPastThePictureIntoTheB
                           {1345, 990, Black},
                           {1349, 999, Black},
                           {1337, 977, Blue}});
+}
+
+// The window's icon as main gives it: the mine's pixels, colour 0 clear.
+TEST(WindowIcon, IsTheMineScaledByWholePixelsAndCentredOnAClearSquare) {
+  IconBitmap Mine{SpriteSide, SpriteSide, {}, 0};
+  for (const auto& Row : SpriteColours(MineSprite)) {
+    Mine.Colours.insert(Mine.Colours.end(), Row.begin(), Row.end());
+  }
+  struct Case {
+    int Side, Scale, Offset;
+  };
+  for (const Case C :
+       {Case{WindowIconSide, 4, 6}, Case{16, 1, 1}, Case{13, 1, 0}, Case{40, 3, 0}}) {
+    SCOPED_TRACE(testing::Message() << C.Side << " px");
+    SDL_Surface* Icon = MakeIconImage(Mine, C.Side);
+    ASSERT_NE(Icon, nullptr) << SDL_GetError();
+    ASSERT_EQ(Icon->format->format, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(Icon->w, C.Side);
+    ASSERT_EQ(Icon->h, C.Side);
+    int Wrong = 0;
+    for (int Y = 0; Y < C.Side; ++Y) {
+      for (int X = 0; X < C.Side; ++X) {
+        const int Col = X - C.Offset;
+        const int Row = Y - C.Offset;
+        const bool Inside = Col >= 0 && Row >= 0 && Col < 13 * C.Scale && Row < 13 * C.Scale;
+        const int Colour = Inside ? GridColour(MineSpriteGrid[Row / C.Scale][Col / C.Scale]) : 0;
+        const std::uint32_t Expected =
+            Colour == 0 ? 0u : 0xFF000000u | Palette[static_cast<std::size_t>(Colour)];
+        std::uint32_t Seen = 0;
+        std::memcpy(&Seen,
+                    static_cast<const std::uint8_t*>(Icon->pixels) +
+                        static_cast<std::ptrdiff_t>(Y) * Icon->pitch + X * 4,
+                    4);
+        if (Seen != Expected && Wrong++ < 5) {
+          ADD_FAILURE() << "(" << X << ", " << Y << "): " << std::hex << Seen << ", not "
+                        << Expected;
+        }
+      }
+    }
+    EXPECT_EQ(Wrong, 0);
+    SDL_FreeSurface(Icon);
+  }
+  // No picture, no icon.
+  EXPECT_EQ(MakeIconImage(IconBitmap{}, WindowIconSide), nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // number that fits, each pixel a square block, centred on a transparent square of SIZE pixels. The
 // SVG draws the 13 x 13 pixels as one rect for each run of one colour in a row.
 // Usage: icongen png SIZE FILE | icongen svg FILE
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,27 +16,7 @@
 
 namespace {
 
-constexpr int Side = 13;
-using SpritePixels = std::array<std::array<std::uint8_t, Side>, Side>;
-
-// The colour numbers of a sprite: each row has four plane slices of two bytes (intensity, red,
-// green, blue), the leftmost pixel in the top bit.
-SpritePixels Decode(const SpriteImage& Image) {
-  SpritePixels Pixels{};
-  for (int Row = 0; Row < Side; ++Row) {
-    for (int Col = 0; Col < Side; ++Col) {
-      int Colour = 0;
-      for (int Plane = 0; Plane < 4; ++Plane) {
-        const std::uint8_t Slice =
-            Image[static_cast<std::size_t>(4 + 8 * Row + 2 * Plane + Col / 8)];
-        if ((Slice >> (7 - Col % 8)) & 1) Colour |= 8 >> Plane;
-      }
-      Pixels[static_cast<std::size_t>(Row)][static_cast<std::size_t>(Col)] =
-          static_cast<std::uint8_t>(Colour);
-    }
-  }
-  return Pixels;
-}
+constexpr int Side = SpriteSide;
 
 std::vector<std::uint8_t> IconPng(const SpritePixels& Sprite, int Size) {
   const int Scale = Size / Side;
@@ -86,7 +65,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> Args(argv + 1, argv + argc);
-  const SpritePixels Sprite = Decode(MineSprite);
+  const SpritePixels Sprite = SpriteColours(MineSprite);
   std::string Path;
   std::vector<std::uint8_t> File;
   if (Args.size() == 3 && Args[0] == "png") {

@@ -21,9 +21,15 @@ constexpr int FittingScale(int Width, int Height) {
   return std::max(1, std::min(Width / ScreenWidth, Height / ScreenHeight));
 }
 
-// The window opens at scale 2 when the desktop has room for it, smaller only when it must.
-constexpr int StartScale(int UsableWidth, int UsableHeight) {
-  return std::min(2, FittingScale(UsableWidth, UsableHeight));
+// The room a window's frame is given where the desktop has not told its size: side borders, and a
+// title bar with a border below.
+inline constexpr int FrameAllowanceWidth = 32;
+inline constexpr int FrameAllowanceHeight = 64;
+
+// The scale the window opens at: the largest whole one at which the window and its frame
+// (FrameWidth x FrameHeight pixels around it) fit the desktop's usable area, and never below 1.
+constexpr int StartScale(int UsableWidth, int UsableHeight, int FrameWidth, int FrameHeight) {
+  return FittingScale(UsableWidth - FrameWidth, UsableHeight - FrameHeight);
 }
 
 // The picture centred in a target of Width x Height pixels. A target smaller than the picture
@@ -93,9 +99,11 @@ inline void Store(std::uint8_t* At, std::uint32_t Value) {
   }
 }
 
+// The general path: any scale and any pixel size, one column at a time.
 template <int Bytes>
-void ScaleRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
-               const PictureLayout& Layout, const PixelRect& Rect, const PixelTarget& Target) {
+void ScaleRectGeneral(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
+                      const PictureLayout& Layout, const PixelRect& Rect,
+                      const PixelTarget& Target) {
   const PixelRect OnScreen{std::max(Rect.X1, 0), std::max(Rect.Y1, 0),
                            std::min(Rect.X2, ScreenWidth - 1), std::min(Rect.Y2, ScreenHeight - 1)};
   if (OnScreen.Empty()) return;
@@ -119,13 +127,6 @@ void ScaleRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
     for (int X = FirstX; X <= LastX; ++X) {
       const std::uint32_t Value = Table[Source[X] & 15];
       const int End = std::min(Out.X2, Layout.OffsetX + X * S + S - 1);
-      if (S == 2 && End - Column == 1) {
-        Store<Bytes>(At, Value);
-        Store<Bytes>(At + Bytes, Value);
-        At += 2 * Bytes;
-        Column += 2;
-        continue;
-      }
       for (; Column <= End; ++Column, At += Bytes) Store<Bytes>(At, Value);
     }
     for (int Line = Top + 1; Line <= Bottom; ++Line) {
@@ -135,28 +136,106 @@ void ScaleRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
   }
 }
 
+// A whole scale S into pixels of four bytes, the format of nearly every display: each colour's
+// row of S display values is made once, and a source pixel whose block shows whole is one store
+// of it, with no division and no test per pixel. Only the first and last block of a line can be
+// cut by the target's edge; they go a column at a time.
+template <int S>
+void ScaleRectWhole(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
+                    const PictureLayout& Layout, const PixelRect& Rect, const PixelTarget& Target) {
+  const PixelRect OnScreen{std::max(Rect.X1, 0), std::max(Rect.Y1, 0),
+                           std::min(Rect.X2, ScreenWidth - 1), std::min(Rect.Y2, ScreenHeight - 1)};
+  if (OnScreen.Empty()) return;
+  const PixelRect Out = TargetRectFor(Layout, OnScreen, Target.Width, Target.Height);
+  if (Out.Empty()) return;
+  struct Block {
+    std::uint32_t Values[S];
+  };
+  Block Blocks[16];
+  for (int Colour = 0; Colour < 16; ++Colour) {
+    for (int K = 0; K < S; ++K) Blocks[Colour].Values[K] = Table[Colour];
+  }
+  // Out never starts left of the picture, so these divide no negative number.
+  const int FirstX = (Out.X1 - Layout.OffsetX) / S;
+  const int LastX = (Out.X2 - Layout.OffsetX) / S;
+  const int FirstY = (Out.Y1 - Layout.OffsetY) / S;
+  const int LastY = (Out.Y2 - Layout.OffsetY) / S;
+  // The columns of the first block left of the target's, and those of the last block that show.
+  const int LeadCut = Out.X1 - Layout.OffsetX - FirstX * S;
+  const int TailShown = Out.X2 - Layout.OffsetX - LastX * S + 1;
+  // One past the last block that shows whole.
+  const int WholeEnd = TailShown == S ? LastX + 1 : LastX;
+  const std::size_t RowBytes = static_cast<std::size_t>(Out.X2 - Out.X1 + 1) * 4;
+  for (int Y = FirstY; Y <= LastY; ++Y) {
+    const int Top = std::max(Out.Y1, Layout.OffsetY + Y * S);
+    const int Bottom = std::min(Out.Y2, Layout.OffsetY + Y * S + S - 1);
+    std::uint8_t* const First =
+        Target.Pixels + static_cast<std::ptrdiff_t>(Top) * Target.Pitch + Out.X1 * 4;
+    const std::uint8_t* const Source = Frame + static_cast<std::ptrdiff_t>(Y) * ScreenWidth;
+    std::uint8_t* At = First;
+    int X = FirstX;
+    const auto Columns = [&](int From, int To) {
+      const std::uint32_t Value = Table[Source[X] & 15];
+      for (int K = From; K <= To; ++K, At += 4) Store<4>(At, Value);
+      ++X;
+    };
+    if (LeadCut > 0) Columns(LeadCut, FirstX == LastX ? TailShown - 1 : S - 1);
+    for (; X < WholeEnd; ++X, At += sizeof(Block)) {
+      std::memcpy(At, &Blocks[Source[X] & 15], sizeof(Block));
+    }
+    if (X == LastX) Columns(0, TailShown - 1);
+    for (int Line = Top + 1; Line <= Bottom; ++Line) {
+      std::memcpy(Target.Pixels + static_cast<std::ptrdiff_t>(Line) * Target.Pitch + Out.X1 * 4,
+                  First, RowBytes);
+    }
+  }
+}
+
 }  // namespace FrameScalingDetail
 
 // Writes the screen pixels of Rect into the target, each as a Scale x Scale block of the display
-// value Table holds for its colour number.
-inline void ScaleFrameRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
-                           const PictureLayout& Layout, const PixelRect& Rect,
-                           const PixelTarget& Target) {
+// value Table holds for its colour number, by the general path alone: what the fast paths of
+// ScaleFrameRect must match pixel for pixel.
+inline void ScaleFrameRectGeneral(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
+                                  const PictureLayout& Layout, const PixelRect& Rect,
+                                  const PixelTarget& Target) {
   using namespace FrameScalingDetail;
   switch (Target.Bytes) {
     case 4:
-      ScaleRect<4>(Frame, Table, Layout, Rect, Target);
+      ScaleRectGeneral<4>(Frame, Table, Layout, Rect, Target);
       break;
     case 3:
-      ScaleRect<3>(Frame, Table, Layout, Rect, Target);
+      ScaleRectGeneral<3>(Frame, Table, Layout, Rect, Target);
       break;
     case 2:
-      ScaleRect<2>(Frame, Table, Layout, Rect, Target);
+      ScaleRectGeneral<2>(Frame, Table, Layout, Rect, Target);
       break;
     case 1:
-      ScaleRect<1>(Frame, Table, Layout, Rect, Target);
+      ScaleRectGeneral<1>(Frame, Table, Layout, Rect, Target);
       break;
     default:
       break;
   }
+}
+
+// The same, by the fast path of scales 1 to 4 into pixels of four bytes where it applies.
+inline void ScaleFrameRect(const std::uint8_t* Frame, const std::uint32_t (&Table)[16],
+                           const PictureLayout& Layout, const PixelRect& Rect,
+                           const PixelTarget& Target) {
+  using namespace FrameScalingDetail;
+  if (Target.Bytes == 4) {
+    switch (Layout.Scale) {
+      case 1:
+        return ScaleRectWhole<1>(Frame, Table, Layout, Rect, Target);
+      case 2:
+        return ScaleRectWhole<2>(Frame, Table, Layout, Rect, Target);
+      case 3:
+        return ScaleRectWhole<3>(Frame, Table, Layout, Rect, Target);
+      case 4:
+        return ScaleRectWhole<4>(Frame, Table, Layout, Rect, Target);
+      default:
+        break;
+    }
+  }
+  ScaleFrameRectGeneral(Frame, Table, Layout, Rect, Target);
 }

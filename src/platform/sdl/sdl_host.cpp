@@ -14,6 +14,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -24,6 +25,7 @@
 #include "platform/runtime.h"
 #include "platform/sdl/frame_scaling.h"
 #include "platform/sdl/sdl_present.h"
+#include "platform/sdl/video_start.h"
 #include "platform/sdl/x11_window.h"
 #include "platform/text_input.h"
 
@@ -126,6 +128,9 @@ std::optional<PcKey> KeypadCursorKeyOf(const SDL_Keysym& Sym) {
 // alone is more than the processor can do.
 bool MotionQueued = false;
 
+// The window's icon, as main gave it.
+std::optional<IconBitmap> Icon;
+
 int KeepMotion(void* /*Unused*/, SDL_Event* Event) {
   if (Event->type != SDL_MOUSEMOTION) return 1;
   if (MotionQueued) return 0;
@@ -218,12 +223,37 @@ class SdlHost final : public Host {
 bool SdlHost::Open() {
   int Scale = 1;
   SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0) Scale = StartScale(Usable.w, Usable.h);
+  const bool UsableKnown = SDL_GetDisplayUsableBounds(0, &Usable) == 0;
+  if (UsableKnown)
+    Scale = StartScale(Usable.w, Usable.h, FrameAllowanceWidth, FrameAllowanceHeight);
   // Shown when graphics mode starts, so that the window never sits empty before it.
   Window = SDL_CreateWindow("VORDELIMUS", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             ScreenWidth * Scale, ScreenHeight * Scale,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (Window == nullptr) return false;
+  // Where the window's frame is known before the window is shown, the scale makes room for that
+  // frame instead of the allowance. (An X window manager tells its frame only once the window is
+  // shown; a window that grew or shrank then would jump in front of the player.)
+  int Top = 0;
+  int Left = 0;
+  int Bottom = 0;
+  int Right = 0;
+  if (UsableKnown && SDL_GetWindowBordersSize(Window, &Top, &Left, &Bottom, &Right) == 0 &&
+      Top + Left + Bottom + Right > 0) {
+    const int Framed = StartScale(Usable.w, Usable.h, Left + Right, Top + Bottom);
+    if (Framed != Scale) {
+      SDL_SetWindowSize(Window, ScreenWidth * Framed, ScreenHeight * Framed);
+      SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  // Below the picture's own size the player would see only its middle.
+  SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
+  if (Icon) {
+    if (SDL_Surface* Image = MakeIconImage(*Icon, WindowIconSide)) {
+      SDL_SetWindowIcon(Window, Image);
+      SDL_FreeSurface(Image);
+    }
+  }
   X11.Bind(Window, KeyBufferSize);
   // The pointer stays where the mouse driver's reset puts it until the host's pointer moves.
   SDL_GetMouseState(&Seen.X, &Seen.Y);
@@ -375,15 +405,14 @@ void SdlHost::MakeArrow(int Scale) {
   if (Scale == ArrowScale && ArrowImage != nullptr) return;
   SDL_Surface* Image = MakeArrowImage(Scale);
   if (Image == nullptr) return;
+  // A video driver without cursors of its own (SDL's dummy driver) makes none; the image is kept
+  // all the same, so that it is not made again at every present.
   if (PointerShown == PointerMode::HostCursor) {
-    SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0);
-    if (Made == nullptr) {
-      SDL_FreeSurface(Image);
-      return;
+    if (SDL_Cursor* Made = SDL_CreateColorCursor(Image, 0, 0)) {
+      SDL_SetCursor(Made);
+      if (Arrow != nullptr) SDL_FreeCursor(Arrow);
+      Arrow = Made;
     }
-    SDL_SetCursor(Made);
-    if (Arrow != nullptr) SDL_FreeCursor(Arrow);
-    Arrow = Made;
   }
   if (ArrowImage != nullptr) SDL_FreeSurface(ArrowImage);
   ArrowImage = Image;
@@ -455,7 +484,11 @@ void SdlHost::ApplyFullScreen() {
 
 void SdlHost::ApplyKey(const SDL_KeyboardEvent& Key) {
   const SDL_Keysym& Sym = Key.keysym;
-  if (Sym.scancode == SDL_SCANCODE_RETURN && (Sym.mod & KMOD_ALT) != 0) {
+  // Alt+Enter and F11 (alone: with Shift, Ctrl or Alt it is the game's key) toggle full screen,
+  // once however long they are held, and give the game nothing.
+  const bool AltEnter = Sym.scancode == SDL_SCANCODE_RETURN && (Sym.mod & KMOD_ALT) != 0;
+  const bool F11 = Sym.sym == SDLK_F11 && (Sym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
+  if (AltEnter || F11) {
     if (Key.repeat == 0) ToggleFullScreen();
     return;
   }
@@ -680,7 +713,7 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.empty() ? "none" : Drivers.c_str(),
                             SDL_HINT_OVERRIDE);
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (StartSdlVideo() != 0) {
     if (DriverAsked) {
       std::fprintf(stderr, "vordelimus: cannot open the display: %s\n", SDL_GetError());
     } else {
@@ -729,6 +762,10 @@ PointerMode PointerModeFor(const char* VideoDriver, bool WaylandSession) {
   const std::string Driver = VideoDriver != nullptr ? VideoDriver : "";
   if (Driver == "wayland" || (Driver == "x11" && WaylandSession)) return PointerMode::DrawnArrow;
   return PointerMode::HostCursor;
+}
+
+void SetWindowIcon(IconBitmap Picture) {
+  Icon = std::move(Picture);
 }
 
 int RunWithSdlHost(int (*Program)()) {

@@ -4,6 +4,9 @@
 // here, so that main.cpp stays free of it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // Opens SDL and the window, installs the host, runs Program until it returns or ends the program
 // (ProgramExit, a closed window), closes SDL and returns the exit code.
 int RunWithSdlHost(int (*Program)());
@@ -24,3 +27,20 @@ PointerMode PointerModeFor(const char* VideoDriver, bool WaylandSession);
 // As RunWithSdlHost, with the pointer shown as Mode says whatever the video driver: how the tests
 // run either mode on SDL's dummy driver.
 int RunWithSdlHost(int (*Program)(), PointerMode Mode);
+
+// A picture for the desktop to show for the window, in its title bar and task switcher: Width x
+// Height colour numbers of the standard palette (framebuffer.h), row by row; colour Clear lets
+// the desktop show through.
+struct IconBitmap {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Colours;
+  int Clear = 0;
+};
+
+// The icon's square: the picture scaled by the largest whole number that fits, and centred.
+inline constexpr int WindowIconSide = 64;
+
+// The window's icon, given before RunWithSdlHost opens the window. Without one the desktop shows
+// an icon of its own choosing.
+void SetWindowIcon(IconBitmap Icon);

@@ -137,6 +137,32 @@ SDL_Surface* MakeArrowImage(int Scale) {
   return Image;
 }
 
+SDL_Surface* MakeIconImage(const IconBitmap& Icon, int Side) {
+  if (Icon.Width <= 0 || Icon.Height <= 0 ||
+      Icon.Colours.size() != static_cast<std::size_t>(Icon.Width) * Icon.Height) {
+    return nullptr;
+  }
+  const int Scale = std::max(1, std::min(Side / Icon.Width, Side / Icon.Height));
+  SDL_Surface* Image = SDL_CreateRGBSurfaceWithFormat(0, Side, Side, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (Image == nullptr) return nullptr;
+  const int Left = (Side - Icon.Width * Scale) / 2;
+  const int Top = (Side - Icon.Height * Scale) / 2;
+  for (int Y = 0; Y < Side; ++Y) {
+    auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Image->pixels) +
+                                                 static_cast<std::ptrdiff_t>(Y) * Image->pitch);
+    for (int X = 0; X < Side; ++X) {
+      Row[X] = 0x00000000u;
+      if (X < Left || Y < Top) continue;  // the clear margin around the picture
+      const int Col = (X - Left) / Scale;
+      const int Line = (Y - Top) / Scale;
+      if (Col >= Icon.Width || Line >= Icon.Height) continue;
+      const int Colour = Icon.Colours[static_cast<std::size_t>(Line * Icon.Width + Col)] & 15;
+      if (Colour != Icon.Clear) Row[X] = 0xFF000000u | Palette[static_cast<std::size_t>(Colour)];
+    }
+  }
+  return Image;
+}
+
 void PresentArrow(SDL_Surface* Surface, const DisplayTable& Table, const PictureLayout& Layout,
                   SDL_Surface* Arrow, bool Shown, int X, int Y, DrawnArrow& Drawn,
                   std::vector<SDL_Rect>& Updated) {

@@ -12,6 +12,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/sdl/frame_scaling.h"
+#include "platform/sdl/sdl_host.h"
 
 struct DisplayTable {
   std::uint32_t Values[16] = {};
@@ -34,6 +35,11 @@ void DrawWholeFrame(SDL_Surface* Surface, const DisplayTable& Table, const Pictu
 // The pointer's arrow at a whole scale in ARGB8888: black outline, white inside, both opaque, and
 // clear around them. Its tip, the hot spot, is the top left pixel. Null when SDL cannot make it.
 SDL_Surface* MakeArrowImage(int Scale);
+
+// The icon on a transparent square of Side x Side pixels in ARGB8888, scaled by the largest whole
+// number that fits and centred, each of its pixels a square block, opaque but where it is clear.
+// Null when SDL cannot make it or the icon has no pixels.
+SDL_Surface* MakeIconImage(const IconBitmap& Icon, int Side);
 
 // The arrow as the surface shows it, where the host draws the pointer itself.
 struct DrawnArrow {
