@@ -7,7 +7,7 @@
 //   - a menu highlight moving (Down in the settings menu),
 //   - a colour scheme chosen: the whole screen drawn again and presented,
 //   - the opening of a 29 x 29 field with one mine, stepped on at its corner: 840 cells uncovered.
-// Usage: bench_events [--scale N] [--repeats N]
+// Usage: bench_events [--scale N] [--repeats N] [--x11]   (--x11: on the X display in DISPLAY)
 #include <SDL.h>
 #include <pthread.h>
 #include <time.h>

@@ -2,9 +2,9 @@
 # Installs the Debian packages the build needs, when any is missing: with apt-get as root, through
 # sudo otherwise; without either it prints the apt-get line and stops.
 # Without an option: everything that building, testing and benchmarking need (scripts/test.sh,
-# bench/run.sh, scripts/test-web.sh). With --play: only what building and running the game needs
-# (scripts/play.sh). With --web: what building the browser page needs (scripts/web.sh); with
-# --web-tests, that and the browser its tests run in (scripts/test-web.sh).
+# scripts/check-window.sh, bench/run.sh, scripts/test-web.sh). With --play: only what building
+# and running the game needs (scripts/play.sh). With --web: what building the browser page needs
+# (scripts/web.sh); with --web-tests, that and the browser its tests run in (scripts/test-web.sh).
 set -euo pipefail
 
 usage() { echo "usage: scripts/install-deps.sh [--play | --web | --web-tests]" >&2; exit 2; }
@@ -21,6 +21,10 @@ tests=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xa
 # metainfo, man to show the manual page, dpkg-shlibdeps for the package's dependencies, and
 # ImageMagick, librsvg and file to look at the icons and the captured window.
 tests+=(desktop-file-utils appstream man-db dpkg-dev file imagemagick librsvg2-bin)
+# The window check (scripts/check-window.sh): a window manager that keeps the window's least size
+# and carries out full screen, the X tools that read the window's size and icon, pgrep, and
+# dbus-launch, by which libdbus would start a session bus that outlives the game.
+tests+=(openbox x11-utils dbus-x11 procps)
 # The browser page: Debian's emscripten (it brings node and the JS optimizer's acorn). Its tests:
 # Debian's chromium, which puppeteer-core drives (npm, which comes with node, fetches that).
 web=(cmake make emscripten)

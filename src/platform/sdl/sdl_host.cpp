@@ -699,6 +699,7 @@ class QuitSignalsHeld {
 
 int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
   const QuitSignalsHeld Signals;
+  const X11QuietAboutWindowsGone Quiet;
   // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
   // 100 MB and 30 threads for a picture the processor scales in a millisecond.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -23,6 +23,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -247,6 +248,27 @@ void X11Window::NewBatch() {
   }
 }
 
+namespace {
+
+using ErrorHandler = int (*)(::Display*, XErrorEvent*);
+ErrorHandler Before = nullptr;
+
+int IgnoreEventsToWindowsGone(::Display* Display, XErrorEvent* Error) {
+  if (Error->error_code == BadWindow && Error->request_code == X_SendEvent) return 0;
+  return Before != nullptr ? Before(Display, Error) : 0;
+}
+
+}  // namespace
+
+X11QuietAboutWindowsGone::X11QuietAboutWindowsGone() {
+  Before = XSetErrorHandler(IgnoreEventsToWindowsGone);
+}
+
+X11QuietAboutWindowsGone::~X11QuietAboutWindowsGone() {
+  XSetErrorHandler(Before);
+  Before = nullptr;
+}
+
 #else  // SDL without X11
 
 void X11Window::Bind(SDL_Window* /*Shown*/, int /*KeySlots*/) {}
@@ -257,5 +279,7 @@ bool X11Window::TrueSize(int& /*Width*/, int& /*Height*/) const {
 void X11Window::ThinQueuedInput() {}
 void X11Window::WaitForInput() {}
 void X11Window::NewBatch() {}
+X11QuietAboutWindowsGone::X11QuietAboutWindowsGone() = default;
+X11QuietAboutWindowsGone::~X11QuietAboutWindowsGone() = default;
 
 #endif

@@ -42,3 +42,18 @@ class X11Window {
   void* Display = nullptr;     // the X display SDL opened
   unsigned long Drawable = 0;  // the X window SDL made for ours
 };
+
+// While one lives, an X error about an event sent to a window that is already gone no longer ends
+// the program. SDL wakes its own wait by sending our window an event over a second connection to
+// the X server, which the server may carry out only after the window has been destroyed; the error
+// then comes in when SDL closes that connection, and Xlib's default handler would end the game
+// there with code 1, whatever its own. (An event for a clipboard's requestor that has gone would
+// do the same.) SDL puts back the handler it found when it started before it closes its
+// connections, so one is held from before SDL starts until after it has quit.
+class X11QuietAboutWindowsGone {
+ public:
+  X11QuietAboutWindowsGone();
+  ~X11QuietAboutWindowsGone();
+  X11QuietAboutWindowsGone(const X11QuietAboutWindowsGone&) = delete;
+  X11QuietAboutWindowsGone& operator=(const X11QuietAboutWindowsGone&) = delete;
+};
