@@ -24,7 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/x11_drive.h"
+
 namespace {
+
+// Finding the game's window and reading /proc are the window check's own helpers.
+using XDrive::CpuTicks;
+using XDrive::FindWindow;
+using XDrive::ReadFile;
 
 struct Options {
   std::string Floor;
@@ -118,46 +125,6 @@ double WaitFirstFrame(const Child& C) {
   return -2;
 }
 
-bool OwnedBy(Display* X, Window W, pid_t Pid) {
-  const Atom NetWmPid = XInternAtom(X, "_NET_WM_PID", False);
-  Atom Type = None;
-  int Format = 0;
-  unsigned long Count = 0, After = 0;
-  unsigned char* Data = nullptr;
-  bool Match = false;
-  if (XGetWindowProperty(X, W, NetWmPid, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After,
-                         &Data) == Success &&
-      Data != nullptr) {
-    if (Format == 32 && Count == 1)
-      Match = *reinterpret_cast<unsigned long*>(Data) == static_cast<unsigned long>(Pid);
-    XFree(Data);
-  }
-  return Match;
-}
-
-// The program's mapped top-level window.
-Window FindWindow(Display* X, pid_t Pid) {
-  for (int Try = 0; Try < 2000; ++Try) {
-    Window Root = 0, Parent = 0;
-    Window* Kids = nullptr;
-    unsigned Count = 0;
-    Window Found = 0;
-    if (XQueryTree(X, DefaultRootWindow(X), &Root, &Parent, &Kids, &Count) != 0) {
-      for (unsigned I = 0; I < Count && Found == 0; ++I) {
-        XWindowAttributes A;
-        if (XGetWindowAttributes(X, Kids[I], &A) != 0 && A.map_state == IsViewable &&
-            OwnedBy(X, Kids[I], Pid)) {
-          Found = Kids[I];
-        }
-      }
-      if (Kids != nullptr) XFree(Kids);
-    }
-    if (Found != 0) return Found;
-    SleepSeconds(0.005);
-  }
-  return 0;
-}
-
 struct Geometry {
   int X = 0, Y = 0, Width = 0, Height = 0;
 };
@@ -193,29 +160,6 @@ int CloseWindow(Display* X, Window W, pid_t Pid) {
   kill(Pid, SIGKILL);
   waitpid(Pid, nullptr, 0);
   return -1;
-}
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream File(Path);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
-
-// utime + stime of the whole process, in clock ticks.
-long long CpuTicks(pid_t Pid) {
-  const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
-  std::istringstream Fields(Stat.substr(Stat.rfind(')') + 2));
-  std::string Field;
-  long long Utime = 0, Stime = 0;
-  for (int Index = 3; Fields >> Field; ++Index) {
-    if (Index == 14) Utime = std::stoll(Field);
-    if (Index == 15) {
-      Stime = std::stoll(Field);
-      break;
-    }
-  }
-  return Utime + Stime;
 }
 
 // Nanoseconds on the processor, summed over the threads: the same figure as utime + stime but
