@@ -150,16 +150,7 @@ int CloseWindow(Display* X, Window W, pid_t Pid) {
   E.xclient.data.l[1] = CurrentTime;
   XSendEvent(X, W, False, NoEventMask, &E);
   XFlush(X);
-  for (int Try = 0; Try < 5000; ++Try) {
-    int WaitStatus = 0;
-    if (waitpid(Pid, &WaitStatus, WNOHANG) == Pid) {
-      return WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -2;
-    }
-    SleepSeconds(0.001);
-  }
-  kill(Pid, SIGKILL);
-  waitpid(Pid, nullptr, 0);
-  return -1;
+  return XDrive::WaitExit(Pid, 5.0);
 }
 
 // Nanoseconds on the processor, summed over the threads: the same figure as utime + stime but

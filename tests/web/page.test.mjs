@@ -2,24 +2,15 @@
 // game uses stay the game's and the browser's shortcuts the browser's, the right button opens no
 // menu, best times with the storage blocked, carrying toplist.dat in and out, and the end of the
 // program with the offer to start again.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { codePageBytes, goldenMismatch, launch, openGame, pagePoint, pressKey, rest, serve,
-         storedToplist } from "./support.mjs";
+import { codePageBytes, goldenMismatch, openGame, pagePoint, pressKey, rest,
+         serveAndLaunch, storedToplist } from "./support.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const site = serveAndLaunch();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const counters = (page) => page.evaluate(() => ({ waits: vordelimus.waits,
@@ -36,7 +27,7 @@ async function watchDefaults(page) {
 }
 
 test("at rest the program makes no wait and no present for ten seconds", async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(site.browser, site.server.url);
   // The pointer crosses the game once; then the program must come to rest again.
   const at = await pagePoint(page, 320, 200);
   await page.mouse.move(at.x, at.y);
@@ -50,7 +41,7 @@ test("at rest the program makes no wait and no present for ten seconds", async (
 });
 
 test("the game's keys stay the game's; the browser keeps its shortcuts", async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(site.browser, site.server.url);
   await watchDefaults(page);
   assert.equal(await page.evaluate(() => document.activeElement.id), "game", "focus at load");
   for (const key of [{ key: "Tab", code: "Tab" }, { key: " ", code: "Space" },
@@ -77,7 +68,7 @@ test("the game's keys stay the game's; the browser keeps its shortcuts", async (
 });
 
 test("the right button never opens the browser's menu over the game", async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(site.browser, site.server.url);
   await watchDefaults(page);
   for (const [x, y] of [[320, 240], [5, 5], [639, 479]]) {
     const at = await pagePoint(page, x, y);
@@ -91,7 +82,7 @@ test("the right button never opens the browser's menu over the game", async () =
 });
 
 test("with the storage blocked the game runs and the page says so once", async () => {
-  const page = await openGame(browser, server.url, {
+  const page = await openGame(site.browser, site.server.url, {
     before: (p) => p.evaluateOnNewDocument(() => {
       Object.defineProperty(window, "localStorage", {
         get() { throw new DOMException("The user denied storage.", "SecurityError"); } });
@@ -114,7 +105,7 @@ test("toplist.dat goes out and comes in through the page's buttons", async () =>
     const table = codePageBytes("12\r\n345\r\n678\r\nÉva\r\nÁron\r\nÜlkei\r\n");
     const chosen = join(folder, "toplist.dat");
     writeFileSync(chosen, table);
-    const page = await openGame(browser, server.url);
+    const page = await openGame(site.browser, site.server.url);
     await (await page.$("#file")).uploadFile(chosen);
     await page.waitForFunction(() => /betöltve/.test(document.getElementById("notice").textContent));
     assert.deepEqual(await storedToplist(page), table);
@@ -140,7 +131,7 @@ test("toplist.dat goes out and comes in through the page's buttons", async () =>
 });
 
 test("Esc ends the program with code 0, and the page starts it again", async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(site.browser, site.server.url);
   await pressKey(page, { key: "Escape", code: "Escape" });
   await rest(page);
   assert.equal(await page.evaluate(() => vordelimus.exitCode), 0);
@@ -154,7 +145,7 @@ test("Esc ends the program with code 0, and the page starts it again", async () 
 });
 
 test("Alt+Enter and F11 toggle full screen and reach the game as no key", async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(site.browser, site.server.url);
   const before = await page.evaluate(() => vordelimus.waits);
   const state = () => page.evaluate(() => [!!document.fullscreenElement,
                                            getComputedStyle(document.getElementById("bar")).display]);
@@ -169,7 +160,7 @@ test("Alt+Enter and F11 toggle full screen and reach the game as no key", async 
 });
 
 test("a press holds the pointer until its release, also off the game", async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(site.browser, site.server.url);
   // What the page queues for the program.
   await page.evaluate(() => {
     window.posted = [];

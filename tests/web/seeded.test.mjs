@@ -3,11 +3,11 @@
 // Hungarian name typed as key presses, the toplist.dat bytes in the browser's storage, the table
 // after a reload, and Esc ending the program with code 0. tests/webhost plays the same script on
 // the headless host, so both builds answer for the same pictures and bytes.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { advanceClock, codePageBytes, goldenMismatch, launch, openGame, pagePoint, pressKey,
-         rest, serve, storedToplist } from "./support.mjs";
+import { advanceClock, codePageBytes, goldenMismatch, openGame, pagePoint, pressKey,
+         rest, serveAndLaunch, storedToplist } from "./support.mjs";
 
 const script = readFileSync(new URL("seeded_win.txt", import.meta.url), "utf8")
     .split("\n").map((text, i) => ({ line: i + 1, text }))
@@ -18,16 +18,7 @@ function expectedBytes(escaped) {
   return codePageBytes(escaped.replace(/\\r/g, "\r").replace(/\\n/g, "\n"));
 }
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const site = serveAndLaunch();
 
 // Plays the script's steps on the page, from the first up to the one for which stop says true
 // (that step is taken, but the page is not waited on after it). True when the script ended the
@@ -99,8 +90,8 @@ const seed = script.find(({ text }) => text.startsWith("seed ")).text.split(" ")
 
 // Each test in a browser context of its own: a storage of its own, empty at the start.
 test("the seeded game plays on the page as on the headless host", async () => {
-  const context = await browser.createBrowserContext();
-  const page = await openGame(context, `${server.url}?seed=${seed}`, { frozenClock: true });
+  const context = await site.browser.createBrowserContext();
+  const page = await openGame(context, `${site.server.url}?seed=${seed}`, { frozenClock: true });
   assert.equal(await storedToplist(page), null);
   assert.ok(await play(page), "the script ends the program");
   assert.deepEqual(page.errors, []);
@@ -108,15 +99,15 @@ test("the seeded game plays on the page as on the headless host", async () => {
 });
 
 test("a tab closed right after the record's Enter keeps the record", async () => {
-  const context = await browser.createBrowserContext();
-  const page = await openGame(context, `${server.url}?seed=${seed}`, { frozenClock: true });
+  const context = await site.browser.createBrowserContext();
+  const page = await openGame(context, `${site.server.url}?seed=${seed}`, { frozenClock: true });
   assert.equal(await storedToplist(page), null);
   // The Enter that ends the name saves the table; the tab closes at once, unwaited.
   await play(page, (verb, words) => verb === "key" && words[0] === "Enter");
   await page.close();
   const expected = expectedBytes(script.find(({ text }) => text.startsWith("toplist ")).text
                                      .slice("toplist ".length));
-  const next = await openGame(context, server.url);
+  const next = await openGame(context, site.server.url);
   assert.deepEqual(await storedToplist(next), expected);
   await context.close();
 });

@@ -1,6 +1,7 @@
 // What the browser tests share: a static server for the built page on a free loopback port,
 // Debian's chromium started headless through puppeteer-core, the page's golden pictures, and
 // waiting for the program to rest.
+import { before, after } from "node:test";
 import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -196,4 +197,19 @@ export async function pressKey(page, { key, code = "", shift = false, ctrl = fal
     windowsVirtualKeyCode: vk, ...(printable && !ctrl && !alt ? { text: key, unmodifiedText: key } : {}) });
   await client.send("Input.dispatchKeyEvent", { type: "keyUp", key, code, modifiers,
                                                 windowsVirtualKeyCode: vk });
+}
+
+// The page served and a browser started once for the tests of a file, and both ended after them:
+// the tests reach them as site.server and site.browser.
+export function serveAndLaunch() {
+  const site = { server: null, browser: null };
+  before(async () => {
+    site.server = await serve();
+    site.browser = await launch();
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.close();
+  });
+  return site;
 }
