@@ -2,6 +2,7 @@
 // host by a player who is not root: what the player sees (the best-times view, the name prompt
 // and the again question after a record, or the error report and the exit code) and what is on
 // the disk afterwards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mman.h>
