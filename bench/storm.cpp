@@ -4,6 +4,9 @@
 // move the pointer over the board) and one size change. Then it prints the program's peak
 // resident memory and how long after the storm it was still busy.
 // Usage: bench_storm [--rate N] [--seconds S] GAME   (on the X display in DISPLAY)
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>

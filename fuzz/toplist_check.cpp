@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <system_error>
 
 #include "besttimes/besttimes.h"
 #include "platform/runtime.h"

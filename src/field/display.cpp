@@ -1,5 +1,7 @@
 // The field on screen: the screen around the board with the field's flag counter, and the whole
 // board redrawn from ViewGrid.
+#include <cstdint>
+
 #include "field/field.h"
 #include "menu/tables.h"
 #include "platform/graph.h"

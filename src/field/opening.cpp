@@ -1,5 +1,7 @@
 // Opening a cell: a number opens alone, a blank cell opens its covered neighbours in turn,
 // depth first, so a whole blank region and its numbered rim appear cell by cell.
+#include <cstdint>
+
 #include "field/field.h"
 #include "screen/cells.h"
 

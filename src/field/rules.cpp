@@ -1,5 +1,7 @@
 // The rules of play: stepping on a cell, the flag toggle with its counter, the reveal after a
 // mine hit, and the solved test (every mine flagged and no flag left over).
+#include <cstdint>
+
 #include "field/field.h"
 #include "input/mouse.h"
 #include "menu/tables.h"

@@ -2,6 +2,7 @@
 // Also the steering letters, which every menu takes as the left button and the board as moves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

@@ -2,7 +2,10 @@
 // that value 0 shows, and the list of rectangles changed since the hosts last presented. The list
 // is kept merged as rectangles arrive, so a host converts only what was drawn.
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "platform/framebuffer_internal.h"
 

@@ -2,6 +2,8 @@
 // its view code.
 #include "screen/cells.h"
 
+#include <cstddef>
+
 #include "menu/engine.h"
 #include "menu/tables.h"
 #include "platform/graph.h"

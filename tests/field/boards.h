@@ -2,6 +2,8 @@
 // read back as rows.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 

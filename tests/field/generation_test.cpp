@@ -1,6 +1,7 @@
 // Building a field: random mine placement and the neighbour counts with their ring.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

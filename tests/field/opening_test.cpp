@@ -2,6 +2,8 @@
 // again. The flood itself and its order are tested in drawn_cells/, which sees every cell drawn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "field/field.h"
 #include "field/field_support.h"
 #include "platform/framebuffer.h"

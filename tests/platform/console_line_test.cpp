@@ -3,6 +3,7 @@
 // its cell, so a typed 0xDB paints the whole cell in the text colour.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 

@@ -3,6 +3,7 @@
 // meet their neighbours at the cell edges, and Hungarian letters that do not read as plain ones.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <set>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 
 #include "e2e/e2e_support.h"
 #include "game/game_fixture.h"

@@ -3,10 +3,13 @@
 // mapping: the same pictures, the same toplist.dat bytes, the same end as on the page.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/golden.h"

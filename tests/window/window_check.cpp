@@ -9,11 +9,18 @@
 //     in a row, and nothing is written on standard error.
 // Usage: window_check GAME GOLDEN [--quits N] [--storm-seconds S] [--rate EVENTS_PER_SECOND]
 //                     [--altenter-seconds S]
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 

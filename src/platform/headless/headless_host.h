@@ -4,6 +4,7 @@
 // input step. When the script runs out while the program waits, the run ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -2,6 +2,7 @@
 #include "platform/sdl/video_start.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -4,6 +4,8 @@
 // none, and the changed rectangles promise none either.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
