@@ -83,13 +83,16 @@ constexpr Preset Presets[3] = {
     {{2, 9, 1, 6, 0, 9, 9}},  // 5 " Gyakorlottaknak ": 29 x 16, 99 mines
 };
 
-}  // namespace
-
-void RefreshSizeTexts() {
+// A new field's screen but the board: everything around the board drawn again, the flag counter
+// at MineCount and the clock at 00:00:00 among it; the level marks cleared for the caller to set
+// one; the size menu's value texts rebuilt from the digits.
+void RedrawForNewField() {
   DrawScreen(0, 0, true);
   ClearLevelMarks();
   RebuildSizeValueTexts();
 }
+
+}  // namespace
 
 void NewGame() {
   // The field this one replaces may have been solved from a nested menu, leaving its win pending
@@ -98,7 +101,7 @@ void NewGame() {
   FieldUnsolved = 2;
   QuitAfterGame = 1;
   ClearGrids();
-  RefreshSizeTexts();
+  RedrawForNewField();
   PlaceMines(static_cast<std::int16_t>(MineCount()), static_cast<std::int16_t>(FieldWidth()),
              static_cast<std::int16_t>(FieldHeight()));
   CountNeighbours();
