@@ -81,7 +81,7 @@ void PlayGame() {
   ResetClock();
 
   constexpr auto MainTitle = Cp("Beállitások");
-  RunMenu(30, 15, MainTitle, &MainMenu[1], 12, HandleEvent);
+  RunMenu(SettingsMenuLeft, SettingsMenuTop, MainTitle, &MainMenu[1], 12, HandleEvent);
 
   if (QuitAfterGame == 0) {
     RecordWin();
