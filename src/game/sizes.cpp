@@ -15,10 +15,6 @@
 
 namespace {
 
-// The MainMenu entries of the four levels; their index in the table equals their code.
-constexpr int FirstLevelCode = 3;
-constexpr int CustomLevelCode = 6;
-
 char DigitChar(std::int16_t Digit) {
   return static_cast<char>('0' + Digit);
 }
