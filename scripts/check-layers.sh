@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: a file includes headers of its own folder and of the folders below
 # it, never of one above. Bottom to top: platform, input, menu, screen, field, besttimes, game.
-# The hosts (every folder in src/platform/ but fontgen: sdl, headless, ...) are platform-level:
-# they include the platform core and their own folder only; the core (src/platform/*,
-# src/platform/fontgen) includes no host; the files straight in src/ (main.cpp) are the top, the
-# only place that picks a host. Only #include "folder/file.h" is read; <...> is ignored.
+# The hosts (every folder in src/platform/: sdl, headless, ...) are platform-level: they include
+# the platform core and their own folder only; the core (src/platform/*) includes no host; the
+# files straight in src/ (main.cpp) are the top, the only place that picks a host. Only #include "folder/file.h" is read; <...> is ignored.
 # Usage: scripts/check-layers.sh [SRC_ROOT] (default: the repository's src). Prints every
 # offending include as FILE:LINE: and exits 1 when there is one.
 set -euo pipefail
@@ -24,7 +23,7 @@ place() {
   [[ "$path" == */* ]] || { echo top; return; }
   first="${path%%/*}" rest="${path#*/}"
   if [ "$first" = platform ]; then
-    if [[ "$rest" == */* && "${rest%%/*}" != fontgen ]]; then echo "host:${rest%%/*}"; else echo core; fi
+    if [[ "$rest" == */* ]]; then echo "host:${rest%%/*}"; else echo core; fi
   elif [ -n "${rank[$first]+set}" ]; then
     echo "layer:$first"
   else
