@@ -131,7 +131,7 @@ resolve() {
 }
 
 # The rank a header of the tests stands on: the highest of what it includes; 0 when it includes
-# nothing of ours. Every header once; a header met again while being ranked counts as 0.
+# nothing of ours. A header met again while it is being ranked (a cycle) counts as 0.
 declare -A test_rank
 rank_of_test_header() {
   local path="$1" n header target r highest=0
@@ -174,7 +174,7 @@ if [ -n "$tests" ]; then
             fi ;;
           test:*)
             if [ -n "$folder" ] && [ -n "${rank[$folder]+set}" ]; then
-              # Ranked in this shell, so that each header is ranked once for the whole check.
+              # Ranked in this shell, so that the rank is kept for the rest of the check.
               rank_of_test_header "${target#test:}" >/dev/null
               r="${test_rank[${target#test:}]}"
               [ "$r" -le "${rank[$folder]}" ] || why="the tests of $folder include a test header \
