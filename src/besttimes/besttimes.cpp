@@ -135,7 +135,7 @@ void RecordWin() {
   LoadBestTimes();
   DrawBestTimes(0);
   // A custom field has no table line: the box stays empty.
-  if (MainMenu[6].Checked != 0) {
+  if (MainMenu[CustomLevelCode].Checked != 0) {
     DrawMessageBox();
     return;
   }

@@ -18,6 +18,16 @@ int MineCount() {
   return 100 * MinesHundreds + 10 * MinesTens + MinesUnits;
 }
 
+void SetFieldDefaults() {
+  WidthTens = 0;
+  WidthUnits = 8;
+  HeightTens = 0;
+  HeightUnits = 8;
+  MinesHundreds = 0;
+  MinesTens = 1;
+  MinesUnits = 0;
+}
+
 std::int16_t MineGrid[GridSize][GridSize];
 std::int16_t ViewGrid[GridSize][GridSize];
 

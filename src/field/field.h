@@ -15,6 +15,8 @@ extern std::int16_t MinesHundreds, MinesTens, MinesUnits;
 int FieldWidth();
 int FieldHeight();
 int MineCount();
+// The digits of the start: an 8 x 8 field with 10 mines.
+void SetFieldDefaults();
 
 inline constexpr int GridSize = 31;  // indices 0..30; the field is columns 1..W, rows 1..H
 

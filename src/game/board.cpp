@@ -17,18 +17,24 @@ namespace {
 constexpr std::int16_t FirstRestX = CellLeft(1) + 6;
 constexpr std::int16_t FirstRestY = CellTop(1) + 5;
 
+// The cell of an event is counted from the settings menu's corner, where nearly every board event
+// comes from: there the columns start one pixel left of the cells' left edges, the rows at their
+// top edges.
+constexpr int FirstColumnX = CellLeft(1) - 1 - SettingsMenuLeft;
+constexpr int FirstRowY = CellTop(1) - SettingsMenuTop;
+
 // One step of the steering letter at Position (1..8, see SteeringLetters). Only one coordinate
 // changes; a pointer left between rest positions by the mouse keeps its offset.
 void Steer(int Position, std::int16_t& X, std::int16_t& Y) {
-  const auto LX = static_cast<std::int16_t>(FirstRestX + 15 * (FieldWidth() - 1));
-  const auto LY = static_cast<std::int16_t>(FirstRestY + 15 * (FieldHeight() - 1));
+  const auto LX = static_cast<std::int16_t>(FirstRestX + CellPitch * (FieldWidth() - 1));
+  const auto LY = static_cast<std::int16_t>(FirstRestY + CellPitch * (FieldHeight() - 1));
   switch (Position) {
     case 1:
     case 5:  // e, E: up
       if (Y > LY) {
         Y = FirstRestY;
       } else if (Y > FirstRestY) {
-        Y = static_cast<std::int16_t>(Y - 15);
+        Y = static_cast<std::int16_t>(Y - CellPitch);
       } else {
         Y = LY;
       }
@@ -38,7 +44,7 @@ void Steer(int Position, std::int16_t& X, std::int16_t& Y) {
       if (Y < FirstRestY) {
         Y = LY;
       } else if (Y < LY) {
-        Y = static_cast<std::int16_t>(Y + 15);
+        Y = static_cast<std::int16_t>(Y + CellPitch);
       } else {
         Y = FirstRestY;
       }
@@ -48,7 +54,7 @@ void Steer(int Position, std::int16_t& X, std::int16_t& Y) {
       if (X > LX) {
         X = FirstRestX;
       } else if (X > FirstRestX) {
-        X = static_cast<std::int16_t>(X - 15);
+        X = static_cast<std::int16_t>(X - CellPitch);
       } else {
         X = LX;
       }
@@ -57,7 +63,7 @@ void Steer(int Position, std::int16_t& X, std::int16_t& Y) {
       if (X < FirstRestX) {
         X = LX;
       } else if (X < LX) {
-        X = static_cast<std::int16_t>(X + 15);
+        X = static_cast<std::int16_t>(X + CellPitch);
       } else {
         X = FirstRestX;
       }
@@ -101,8 +107,8 @@ void HandleBoardEvent(std::uint8_t& Done, std::int16_t Buttons, std::int16_t X, 
     // the cell to its right, and the band just left of and above the board still counts for
     // the first column and row. The colour menu delivers its events relative to its own corner,
     // which maps a click there to another cell than the one under the pointer.
-    const int Col = (X - 168) / 15 + 1;
-    const int Row = (Y - 20) / 15 + 1;
+    const int Col = (X - FirstColumnX) / CellPitch + 1;
+    const int Row = (Y - FirstRowY) / CellPitch + 1;
     const bool OffBoard = Col > FieldWidth() || Row > FieldHeight() || Col < 1 || Row < 1;
     if (!OffBoard && GameOver == 0) {
       if (Buttons == 1) {

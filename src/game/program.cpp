@@ -17,29 +17,18 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "screen/cells.h"
 #include "screen/clock.h"
-#include "screen/sprites.h"
+#include "screen/defaults.h"
 
 std::int16_t QuitAfterGame = 1;
 
 void SetDefaults() {
   // The tables' start values are the program's initial data; restoring them makes every run start
-  // from them, also a second run in the same process.
+  // from them, also a second run in the same process. Each layer below sets its own state.
   RestoreMenuTables();
-  FillSpriteTable();
-
+  SetScreenDefaults();
+  SetFieldDefaults();
   BoardFocus = 0;
-  WidthTens = 0;
-  WidthUnits = 8;
-  HeightTens = 0;
-  HeightUnits = 8;
-  MinesHundreds = 0;
-  MinesTens = 1;
-  MinesUnits = 0;
-  FrameStyle = 1;
-  SchemeColour = 2;
-  ClockHours = ClockMinutes = ClockSeconds = 0;
 }
 
 namespace {
@@ -81,7 +70,7 @@ void PlayGame() {
   ResetClock();
 
   constexpr auto MainTitle = Cp("Beállitások");
-  RunMenu(30, 15, MainTitle, &MainMenu[1], 12, HandleEvent);
+  RunMenu(SettingsMenuLeft, SettingsMenuTop, MainTitle, &MainMenu[1], 12, HandleEvent);
 
   if (QuitAfterGame == 0) {
     RecordWin();

@@ -9,7 +9,12 @@ extern std::int16_t QuitAfterGame;
 
 int RunProgram();
 
+// The settings menu's top-left corner: every game is played inside it.
+inline constexpr std::int16_t SettingsMenuLeft = 30;
+inline constexpr std::int16_t SettingsMenuTop = 15;
+
 // The start values of everything that carries over from game to game: the menu tables, the
-// sprite table, the keyboard focus, the size digits, the frame style, the colour scheme and the
-// clock's last reading. Start-up sets them before the graphics come on.
+// screen's (the sprite table, the frame style, the colour scheme, the clock's last reading), the
+// size digits and the keyboard focus, each layer's through its own defaults. Start-up sets them
+// before the graphics come on.
 void SetDefaults();

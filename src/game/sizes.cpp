@@ -15,10 +15,6 @@
 
 namespace {
 
-// The MainMenu entries of the four levels; their index in the table equals their code.
-constexpr int FirstLevelCode = 3;
-constexpr int CustomLevelCode = 6;
-
 char DigitChar(std::int16_t Digit) {
   return static_cast<char>('0' + Digit);
 }
@@ -83,13 +79,16 @@ constexpr Preset Presets[3] = {
     {{2, 9, 1, 6, 0, 9, 9}},  // 5 " Gyakorlottaknak ": 29 x 16, 99 mines
 };
 
-}  // namespace
-
+// A new field's screen but the board: everything around the board drawn again, the flag counter
+// at MineCount and the clock at 00:00:00 among it; the level marks cleared for the caller to set
+// one; the size menu's value texts rebuilt from the digits.
 void RefreshSizeTexts() {
   DrawScreen(0, 0, true);
   ClearLevelMarks();
   RebuildSizeValueTexts();
 }
+
+}  // namespace
 
 void NewGame() {
   // The field this one replaces may have been solved from a nested menu, leaving its win pending

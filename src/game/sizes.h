@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-// Redraws the screen around the board for a new field, clears the level marks and rebuilds the
-// size menu's value texts.
-void RefreshSizeTexts();
-// Clears the grids, refreshes the screen and the size texts, and places and counts the mines.
+// Clears the grids, redraws everything around the board, clears the level marks, rebuilds
+// the size menu's value texts, and places and counts the mines.
 void NewGame();
 
 // The menu commands of HandleEvent: presets (codes 3, 4, 5), the size menu (6), the counters

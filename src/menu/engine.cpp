@@ -167,27 +167,27 @@ void RunPass(OpenMenuState& Menu) {
   Menu.Key = 'q';
   if (KeyPressed()) {
     Menu.Key = ReadKeyExt(Menu.Extended);
-    if (Menu.Extended != 0 && Menu.Key == 'H') MoveHighlightUp(Menu);
-    if (Menu.Extended != 0 && Menu.Key == 'P') MoveHighlightDown(Menu);
+    if (Menu.Extended != 0 && Menu.Key == ScanCode::Up) MoveHighlightUp(Menu);
+    if (Menu.Extended != 0 && Menu.Key == ScanCode::Down) MoveHighlightDown(Menu);
   }
 
-  if (Menu.Extended == 0 && Menu.Key == 13 && Menu.Highlighted != 0 &&
+  if (Menu.Extended == 0 && Menu.Key == CharCode::Enter && Menu.Highlighted != 0 &&
       IsSelectable(Menu, Menu.Highlighted)) {
     Menu.Done = 1;
     Menu.CallHandler = true;
   }
   // Esc closes without a call, unless a button is read down in the same pass: the button rule
   // below comes later and sets the call flag again.
-  if (Menu.Extended == 0 && Menu.Key == 27) {
+  if (Menu.Extended == 0 && Menu.Key == CharCode::Esc) {
     Menu.Done = 1;
     Menu.CallHandler = false;
   }
 
   // The button keys look at the character alone, so an extended key with the same second code
   // counts too: Del comes as an extended 'S' and acts as the left button.
-  if (SteeringPosition(Menu.Key) != 0 || Menu.Key == 9 || Menu.Key == 32) {
+  if (SteeringPosition(Menu.Key) != 0 || Menu.Key == CharCode::Tab || Menu.Key == CharCode::Space) {
     Menu.Buttons = 1;
-  } else if (Menu.Key == 92) {
+  } else if (Menu.Key == CharCode::Backslash) {
     Menu.Buttons = 2;
   }
 

@@ -20,6 +20,10 @@ extern const FillPatternType SolidPattern;
 
 // Element 0 of each array is entry 0; RunMenu gets &Table[1].
 extern std::array<MenuEntry, 13> MainMenu;
+// The MainMenu entries of the four levels, " Kezdöknek" to " Izlés szerint"; their index in the
+// table equals their code, and the check mark of one of them tells the level of the field.
+inline constexpr int FirstLevelCode = 3;
+inline constexpr int CustomLevelCode = 6;
 extern std::array<MenuEntry, 12> SizeMenu;
 extern std::array<MenuEntry, 5> ColourMenu;
 extern std::array<MenuEntry, 21> HelpMenu;

@@ -123,15 +123,15 @@ std::string ReadLine() {
     const auto Code = static_cast<unsigned char>(ReadKey());
     if (Code == 0) {
       ReadKey();  // the scan code of a key without a character: ignored like the key itself
-    } else if (Code == 13) {
+    } else if (Code == CharCode::Enter) {
       break;
-    } else if (Code == 8) {
+    } else if (Code == CharCode::Backspace) {
       if (!Line.empty()) {
         Line.pop_back();
         CursorX = StartColumn + static_cast<int>(Line.size());
         DrawCell(CursorX, CursorY, 0, true);
       }
-    } else if (Code == 27) {
+    } else if (Code == CharCode::Esc) {
       for (std::size_t I = 0; I < Line.size(); ++I) {
         DrawCell(StartColumn + static_cast<int>(I), CursorY, 0, true);
       }

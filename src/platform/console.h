@@ -25,6 +25,11 @@ void PostKey(unsigned char Code, bool Extended);
 void ClearKeyBuffer();
 int KeysWaiting();
 
+// Codes of keys with a character that the menus and the line input read.
+namespace CharCode {
+inline constexpr char Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Space = 32, Backslash = 92;
+}
+
 // Scan codes of keys without a character.
 namespace ScanCode {
 inline constexpr unsigned char F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,

@@ -14,17 +14,18 @@ inline constexpr std::int16_t CellFalseFlag = 12;
 
 // Cell (Col, Row) covers (15 Col + 184, 15 Row + 20)-(15 Col + 199, 15 Row + 35): 16 x 16 pixels
 // on a pitch of 15, so neighbouring cells share their edge line. The field starts at (199, 35).
+inline constexpr int CellPitch = 15;
 inline constexpr int CellLeft(int Col) {
-  return 15 * Col + 184;
+  return CellPitch * Col + 184;
 }
 inline constexpr int CellTop(int Row) {
-  return 15 * Row + 20;
+  return CellPitch * Row + 20;
 }
 inline constexpr int CellRight(int Col) {
-  return CellLeft(Col) + 15;
+  return CellLeft(Col) + CellPitch;
 }
 inline constexpr int CellBottom(int Row) {
-  return CellTop(Row) + 15;
+  return CellTop(Row) + CellPitch;
 }
 // A cell's sprite has its top-left pixel one right of and two below the cell's corner.
 inline constexpr int SpriteLeft(int Col) {

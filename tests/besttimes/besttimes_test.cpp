@@ -1,5 +1,5 @@
-// The best-times table on screen, the entry of a new record after a win, and the view of the
-// settings menu, on the headless host.
+// The best-times table on screen and the entry of a new record after a win, on the headless host;
+// the view of the settings menu, which the game opens, is tested with the game.
 #include "besttimes/besttimes.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "besttimes/scratch_dir.h"
+#include "besttimes/besttimes_support.h"
 #include "field/field.h"
-#include "game/events.h"
 #include "menu/tables.h"
 #include "platform/console.h"
 #include "platform/fonts.h"
@@ -23,49 +22,9 @@
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
 #include "screen/clock.h"
+#include "support/scratch_dir.h"
 
 namespace {
-
-const std::string DefaultBytes = "50\r\n1500\r\n3000\r\nBajnok\r\nM\xA2ricka\r\nT\x94rpicur\r\n";
-
-int Pixel(int X, int Y) {
-  return FramePixels()[static_cast<std::size_t>(Y * ScreenWidth + X)];
-}
-
-struct Span {
-  int Min = 9999;
-  int Max = -1;
-  bool Found() const { return Max >= 0; }
-};
-
-// The leftmost and rightmost column holding Colour in the rectangle.
-Span Ink(int X1, int Y1, int X2, int Y2, int Colour) {
-  Span S;
-  for (int Y = Y1; Y <= Y2; ++Y) {
-    for (int X = X1; X <= X2; ++X) {
-      if (Pixel(X, Y) != Colour) continue;
-      S.Min = std::min(S.Min, X);
-      S.Max = std::max(S.Max, X);
-    }
-  }
-  return S;
-}
-
-// A text of 8-pixel characters drawn from First to Last: its ink starts in the first character
-// cell and ends in the last one, and nothing of Colour lies in the row outside it.
-void ExpectTextAt(int Y, int First, int Last, int Colour, int RowX1, int RowX2) {
-  SCOPED_TRACE("text row " + std::to_string(Y) + " from " + std::to_string(First));
-  const Span Inside = Ink(First, Y, Last, Y + 7, Colour);
-  ASSERT_TRUE(Inside.Found());
-  EXPECT_LE(Inside.Min, First + 7);
-  EXPECT_GE(Inside.Max, Last - 7);
-  if (RowX1 < First) {
-    EXPECT_FALSE(Ink(RowX1, Y, First - 1, Y + 7, Colour).Found());
-  }
-  if (Last < RowX2) {
-    EXPECT_FALSE(Ink(Last + 1, Y, RowX2, Y + 7, Colour).Found());
-  }
-}
 
 // Rows Y..Y+7 over X1..X2 look alike at YA and YB.
 bool SameRows(int X1, int X2, int YA, int YB) {
@@ -91,40 +50,6 @@ void ExpectEcho(int X, int Y, const std::string& Text) {
     }
   }
 }
-
-void StartGraphics() {
-  int Driver = Detect, Mode = 0;
-  InitGraph(Driver, Mode, "");
-}
-
-// A picture in every colour, so that a restored pixel cannot pass by chance.
-void PaintPattern() {
-  for (int Y = 0; Y < ScreenHeight; ++Y) {
-    for (int X = 0; X < ScreenWidth; ++X) PutPixel(X, Y, (X / 3 + Y / 5 + X * Y) % 16);
-  }
-}
-
-class BestTimesTest : public ScratchDirTest {
- protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    RestoreMenuTables();
-    FrameStyle = 1;
-    WidthTens = 0, WidthUnits = 8, HeightTens = 0, HeightUnits = 8;
-    MinesHundreds = 0, MinesTens = 1, MinesUnits = 0;
-    ClockHours = ClockMinutes = ClockSeconds = 0;
-    BestTimesLines = {};
-    WinnerName.clear();
-    WinSeconds = 0;
-    Level = 0;
-    BestTimesBackground.clear();
-  }
-  void TearDown() override {
-    RestoreMenuTables();
-    FrameStyle = 1;
-    ScratchDirTest::TearDown();
-  }
-};
 
 // --- the table -------------------------------------------------------------------------------
 
@@ -186,92 +111,6 @@ TEST_F(BestTimesTest, TableAfterAWinIsLeftJustifiedInAWideBoxInTheRimsColour) {
     // Stored texts are drawn as they are, control bytes and box lines included.
     EXPECT_TRUE(SameRows(370, 465, 240, 300));
     EXPECT_TRUE(SameRows(470, 500, 240, 310));
-  }
-}
-
-// --- the view --------------------------------------------------------------------------------
-
-TEST_F(BestTimesTest, ViewWithoutAFileCreatesTheDefaultsAndPutsEveryPixelBack) {
-  std::vector<std::uint8_t> Before;
-  std::uint8_t Done = 1;
-  HeadlessHost H;
-  H.Then([&] {
-     // The table in (200, 145)-(611, 289), 22 pixels narrower than after a win.
-     EXPECT_EQ(Pixel(400, 146), 15);
-     EXPECT_EQ(Pixel(201, 200), 15);
-     EXPECT_EQ(Pixel(610, 200), 8);
-     EXPECT_EQ(Pixel(400, 289), 8);
-     EXPECT_EQ(Pixel(611, 200), 7);
-     EXPECT_EQ(Pixel(612, 200), Before[200 * ScreenWidth + 612]);
-     EXPECT_EQ(Pixel(400, 290), Before[290 * ScreenWidth + 400]);
-     // The continue button's box (200, 117)-(612, 145) sits on the table's top row.
-     EXPECT_EQ(Pixel(200, 130), 15);
-     EXPECT_EQ(Pixel(612, 130), 8);
-     EXPECT_EQ(Pixel(400, 117), 15);
-     EXPECT_EQ(Pixel(400, 145), 8);
-     EXPECT_EQ(Pixel(400, 116), Before[116 * ScreenWidth + 400]);
-     EXPECT_EQ(Pixel(613, 130), Before[130 * ScreenWidth + 613]);
-     // Centred texts: the anchors moved so that most land near their left-justified places.
-     ExpectTextAt(160, 220, 579, 8, 203, 608);
-     ExpectTextAt(195, 256, 551, 8, 203, 608);  // after the leading space
-     ExpectTextAt(220, 242, 337, 8, 203, 380);  // "Kezdö      :" centred on 290
-     ExpectTextAt(220, 392, 407, 8, 338, 495);  // "50" centred on 400
-     ExpectTextAt(220, 506, 553, 8, 408, 608);  // "Bajnok" centred on 530
-     ExpectTextAt(240, 384, 415, 8, 338, 495);  // "1500"
-     ExpectTextAt(240, 502, 557, 8, 416, 608);  // "Móricka"
-     ExpectTextAt(260, 498, 561, 8, 416, 608);  // "Törpicur"
-   }).Key(27);
-  const HeadlessResult Result = RunHeadless(H, [&] {
-    StartGraphics();
-    PaintPattern();
-    Before.assign(FramePixels().begin(), FramePixels().end());
-    // The view runs inside a handler call, under the menu engine's centring.
-    SetTextJustify(CenterText, TopText);
-    ShowBestTimes(Done);
-    return 0;
-  });
-  EXPECT_FALSE(Result.ScriptRanOut);
-  EXPECT_EQ(H.StepsLeft(), 0u);
-  EXPECT_EQ(Done, 0);
-  EXPECT_EQ(ReadFileBytes("toplist.dat"), DefaultBytes);
-  int Wrong = 0;
-  for (std::size_t I = 0; I < Before.size(); ++I) Wrong += FramePixels()[I] != Before[I];
-  EXPECT_EQ(Wrong, 0);
-}
-
-TEST_F(BestTimesTest, ViewClosesOnItsButtonAndOnAClickBesideIt) {
-  struct CloseCase {
-    const char* What;
-    int X, Y;
-  };
-  const CloseCase Cases[] = {{"TOVáBB", 400, 137}, {"a click beside it", 100, 400}};
-  for (const CloseCase& Case : Cases) {
-    SCOPED_TRACE(Case.What);
-    WriteFileBytes("toplist.dat", DefaultBytes);
-    std::vector<std::uint8_t> Before;
-    std::uint8_t Done = 1;
-    HeadlessHost H;
-    H.Move(Case.X, Case.Y).Click(Case.X, Case.Y);
-    const HeadlessResult Result = RunHeadless(H, [&] {
-      StartGraphics();
-      PaintPattern();
-      Before.assign(FramePixels().begin(), FramePixels().end());
-      SetTextJustify(CenterText, TopText);
-      ShowBestTimes(Done);
-      return 0;
-    });
-    EXPECT_FALSE(Result.ScriptRanOut);
-    EXPECT_EQ(Done, 0);
-    // The handler redraws the clock at (508, 0)-(600, 30); everything else is as before.
-    int Wrong = 0;
-    for (int Y = 0; Y < ScreenHeight; ++Y) {
-      for (int X = 0; X < ScreenWidth; ++X) {
-        if (X >= 500 && X <= 600 && Y <= 30) continue;
-        Wrong += Pixel(X, Y) != Before[static_cast<std::size_t>(Y * ScreenWidth + X)];
-      }
-    }
-    EXPECT_EQ(Wrong, 0);
-    EXPECT_EQ(ReadFileBytes("toplist.dat"), DefaultBytes);
   }
 }
 

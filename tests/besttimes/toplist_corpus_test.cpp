@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "besttimes/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "toplist_check.h"
 
 namespace {

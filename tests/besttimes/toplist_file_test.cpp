@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "besttimes/besttimes.h"
-#include "besttimes/scratch_dir.h"
 #include "platform/runtime.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
-// Helpers of the end-to-end games on the headless host: where the cells are on screen, reading
-// text and pixels off the screen, the field as MineGrid holds it, a script written in segments
-// that are filled in while the game runs, and (from support/) a fresh working folder for
+// Helpers of the end-to-end games on the headless host: where the cells are on screen, the field
+// as MineGrid holds it, a script written in segments that are filled in while the game runs, and
+// (from support/) reading text and pixels off the screen and a fresh working folder for
 // toplist.dat.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -19,10 +18,9 @@
 #include <vector>
 
 #include "field/field.h"
-#include "platform/fonts.h"
-#include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
 #include "support/scratch_folder.h"
+#include "support/screen_reading.h"
 
 // The screen position that maps to cell (Col, Row) while the settings menu at (30, 15) delivers
 // the event: near the middle of the drawn cell.
@@ -31,37 +29,6 @@ inline int CellX(int Col) {
 }
 inline int CellY(int Row) {
   return 15 * Row + 27;
-}
-
-inline int PixelAt(int X, int Y) {
-  return FramePixels()[static_cast<std::size_t>(Y * ScreenWidth + X)];
-}
-
-// The characters drawn in Colour in a row of Count 8 x 8 character cells whose first one has its
-// top-left pixel at (X, Y). Each cell's pixels of that colour are matched against the glyphs of
-// the font, printable ASCII first; '?' when no glyph fits.
-inline std::string ReadText(int X, int Y, int Count, int Colour) {
-  std::string Text;
-  for (int Index = 0; Index < Count; ++Index) {
-    std::array<std::uint8_t, 8> Seen{};
-    for (int Row = 0; Row < 8; ++Row)
-      for (int Col = 0; Col < 8; ++Col)
-        if (PixelAt(X + 8 * Index + Col, Y + Row) == Colour)
-          Seen[static_cast<std::size_t>(Row)] |= static_cast<std::uint8_t>(0x80 >> Col);
-    char Found = '?';
-    for (int Pass = 0; Pass < 2 && Found == '?'; ++Pass) {
-      for (int Code = 0; Code < 256; ++Code) {
-        const bool Ascii = Code >= 0x20 && Code < 0x7F;
-        if (Ascii != (Pass == 0)) continue;
-        if (Font8x8[static_cast<std::size_t>(Code)] == Seen) {
-          Found = static_cast<char>(Code);
-          break;
-        }
-      }
-    }
-    Text += Found;
-  }
-  return Text;
 }
 
 // The clock of the status line from its second character on: the left half of the first hour

@@ -11,9 +11,18 @@
 
 #include "field/field.h"
 #include "field/field_support.h"
+#include "game/program.h"
 #include "input/mouse.h"
+#include "support/fresh_game.h"
 
 namespace {
+
+// The minefield tests' fixture from a fresh game: the board branch is the game's, and reads the
+// keyboard focus and QuitAfterGame too.
+class BoardTest : public FieldTest {
+ protected:
+  void SetUp() override { StartFromFreshGame(); }
+};
 
 // An 8 x 8 field whose cells all show 1 when opened, with one mine at (8, 8) still to be flagged:
 // a step opens exactly the cell it lands on, and the field stays unsolved.
@@ -65,7 +74,7 @@ std::pair<int, int> Pointer() {
 
 }  // namespace
 
-TEST_F(FieldTest, EventsMapToCellsWithTruncatingDivision) {
+TEST_F(BoardTest, EventsMapToCellsWithTruncatingDivision) {
   struct Case {
     int X, Y;
     int Left, Top;  // the corner of the menu that delivers the event
@@ -115,7 +124,7 @@ TEST_F(FieldTest, EventsMapToCellsWithTruncatingDivision) {
   }
 }
 
-TEST_F(FieldTest, ButtonOneStepsButtonTwoFlagsOtherButtonWordsDoNothing) {
+TEST_F(BoardTest, ButtonOneStepsButtonTwoFlagsOtherButtonWordsDoNothing) {
   struct Case {
     int Buttons;
     std::int16_t View;
@@ -131,7 +140,7 @@ TEST_F(FieldTest, ButtonOneStepsButtonTwoFlagsOtherButtonWordsDoNothing) {
   }
 }
 
-TEST_F(FieldTest, TabSwitchesTheFocusAndMovesThePointer) {
+TEST_F(BoardTest, TabSwitchesTheFocusAndMovesThePointer) {
   LoadEmptyField();
   BoardFocus = 1;
   RunDrawing([&] {
@@ -150,7 +159,7 @@ TEST_F(FieldTest, TabSwitchesTheFocusAndMovesThePointer) {
   EXPECT_EQ(QuitAfterGame, 1);
 }
 
-TEST_F(FieldTest, SteeringLettersMoveThePointerAndWrap) {
+TEST_F(BoardTest, SteeringLettersMoveThePointerAndWrap) {
   struct Case {
     int FromX, FromY;
     char Key;
@@ -183,7 +192,7 @@ TEST_F(FieldTest, SteeringLettersMoveThePointerAndWrap) {
   }
 }
 
-TEST_F(FieldTest, WithTheMenuFocusALetterActsLikeSpace) {
+TEST_F(BoardTest, WithTheMenuFocusALetterActsLikeSpace) {
   LoadNumberedField();
   BoardFocus = 0;
   RunDrawing([] {
@@ -195,7 +204,7 @@ TEST_F(FieldTest, WithTheMenuFocusALetterActsLikeSpace) {
   EXPECT_EQ(FieldUnsolved, 1);
 }
 
-TEST_F(FieldTest, AfterAMineHitCellActionsStopButTabAndSteeringWork) {
+TEST_F(BoardTest, AfterAMineHitCellActionsStopButTabAndSteeringWork) {
   LoadNumberedField();
   GameOver = 1;
   RunDrawing([] {
@@ -210,7 +219,7 @@ TEST_F(FieldTest, AfterAMineHitCellActionsStopButTabAndSteeringWork) {
   EXPECT_EQ(FlagsLeft, 1);
 }
 
-TEST_F(FieldTest, TheMenuClosesOnlyOnceTheFieldIsFoundSolved) {
+TEST_F(BoardTest, TheMenuClosesOnlyOnceTheFieldIsFoundSolved) {
   struct Case {
     const char* What;
     bool Empty;

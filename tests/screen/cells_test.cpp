@@ -1,4 +1,5 @@
-// The cells on screen: the rim, every view code drawn into a cell, and the board redraw.
+// The cells on screen: the rim and every view code drawn into a cell; the board redraw, which
+// draws a field's cells, is tested with the field.
 #include "screen/cells.h"
 
 #include <gtest/gtest.h>
@@ -131,41 +132,4 @@ TEST_F(ScreenTest, DrawCellForEveryViewCode) {
       }
     });
   }
-}
-
-TEST_F(ScreenTest, DrawBoardRepaintsFacesAndKeepsTheLastCodeInFrameStyle) {
-  WidthUnits = 3;
-  HeightUnits = 2;
-  ViewGrid[1][1] = 3;
-  ViewGrid[2][1] = CellBlank;
-  ViewGrid[3][1] = CellFlag;
-  ViewGrid[1][2] = CellMine;
-  ViewGrid[3][2] = CellBlank;  // the last cell drawn
-  GameOver = 1;
-  SchemeColour = 7;
-  RunScreen(false, [] {
-    Fill(190, 25, 260, 75, 6);
-    DrawBoard(false);
-    EXPECT_EQ(GameOver, 1) << "a recolouring keeps a lost game locked";
-    EXPECT_EQ(FrameStyle, CellBlank);
-    // Blank cells show the new scheme colour inside, and so do the lines between rims.
-    EXPECT_EQ(GetPixel(221, 45), 7);   // inside the blank cell (2, 1)
-    EXPECT_EQ(GetPixel(229, 45), 7);   // the edge shared by (2, 1) and (3, 1)
-    EXPECT_EQ(GetPixel(220, 36), 8);   // (2, 1) is sunken: dark top line
-    EXPECT_EQ(GetPixel(230, 36), 15);  // (3, 1), a flag, is raised
-    EXPECT_EQ(GetPixel(202, 38), 4);   // (1, 1) shows its digit 3: row 1, column 2
-    EXPECT_EQ(GetPixel(204, 56), 15);  // the revealed mine (1, 2) keeps its white glint
-    EXPECT_EQ(GetPixel(206, 58), 4);   // and its red middle
-    EXPECT_EQ(GetPixel(199, 35), 7);   // the board's top-left corner
-    EXPECT_EQ(GetPixel(244, 65), 7);   // its bottom-right corner
-    EXPECT_EQ(GetPixel(245, 65), 6);   // nothing beyond the 3 x 2 field
-    EXPECT_EQ(GetPixel(244, 66), 6);
-  });
-
-  ClearGrids();
-  RunScreen(false, [] {
-    DrawBoard(true);
-    EXPECT_EQ(GameOver, 0) << "a new field unlocks the board";
-    EXPECT_EQ(FrameStyle, CellCovered);
-  });
 }

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <iterator>
 
-#include "e2e/e2e_support.h"
-#include "game/game_fixture.h"
 #include "menu/tables.h"
 #include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/headless/headless_host.h"
+#include "screen/cells.h"
+#include "screen/screen_support.h"
+#include "support/in_handler.h"
+#include "support/screen_reading.h"
 
 namespace {
 
@@ -26,12 +30,12 @@ TEST(TwoDigitTextTest, OneDigitGetsALeadingZeroAndLongerTextsStay) {
   }
 }
 
-using ClockTest = GameFlowTest;
+using ClockTest = ScreenTest;
 
 // Runs the checks of Script with graphics on while the program does nothing but poll, so the
 // headless clock moves only where the script advances it.
 HeadlessResult WhilePolling(HeadlessHost& Script) {
-  return GameFlowTest::InGraphics(Script, [] {
+  return RunInHandler(Script, [] {
     ResetClock();
     for (;;) KeyPressed();
   });

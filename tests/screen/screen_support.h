@@ -1,5 +1,5 @@
-// Shared pieces of the screen tests: the sprite grids as the pictures should look, the globals
-// reset to a fresh game, and a run with graphics on under the headless host.
+// Shared pieces of the screen tests: the sprite grids as the pictures should look, the screen's
+// state as at start-up, and a run with graphics on under the headless host.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,14 +7,11 @@
 #include <array>
 #include <functional>
 
-#include "field/field.h"
-#include "game/board.h"
-#include "game/program.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
 #include "screen/cells.h"
 #include "screen/sprites.h"
-#include "support/fresh_game.h"
+#include "support/fresh_screen.h"
 #include "support/in_handler.h"
 
 using SpriteGrid = std::array<const char*, 13>;
@@ -74,7 +71,7 @@ inline const std::array<SpriteGrid, 8> DigitSpriteGrids = {{
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartFromFreshGame(); }
+  void SetUp() override { StartFromFreshScreen(); }
 
   // Runs Body with graphics on; Centred puts the menu engine's justification in force, as
   // inside a handler call.

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "besttimes/scratch_dir.h"
 #include "e2e/e2e_support.h"
 #include "game/program.h"
 #include "platform/codepage.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Helpers of the best-times tests: every test runs in a fresh temporary folder of its own, so the
-// tree's toplist.dat is never touched; and a forked child whose exit code and standard error the
-// test can read.
+// Helpers of the tests that read and write toplist.dat: every test runs in a fresh temporary
+// folder of its own, so the tree's toplist.dat is never touched; and a forked child whose exit
+// code and standard error the test can read.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The file helpers of the best-times tests and the forked child.
-#include "besttimes/scratch_dir.h"
+// The file helpers of the tests on toplist.dat and the forked child.
+#include "support/scratch_dir.h"
 
 #include <dirent.h>
 #include <grp.h>
