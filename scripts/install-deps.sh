@@ -53,8 +53,14 @@ case "${1:-}" in
   *) usage ;;
 esac
 
+# A name that an installed package provides counts as there: sdl2-compat's libsdl2-compat-dev
+# provides libsdl2-dev, and asking apt for libsdl2-dev by name would put SDL 2 back in its place.
+provided=" $(dpkg-query -W -f='${Status}\t${Provides}\n' 2>/dev/null |
+  awk -F '\t' '$1 == "install ok installed" { print $2 }' | tr ',' '\n' |
+  sed 's/([^)]*)//; s/[[:space:]]//g' | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
+  [[ "$provided" == *" $p "* ]] && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
