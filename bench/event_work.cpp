@@ -26,6 +26,7 @@
 #include "game/program.h"
 #include "platform/framebuffer.h"
 #include "platform/sdl/sdl_host.h"
+#include "support/sdl_text.h"
 
 extern "C" int __real_SDL_WaitEvent(SDL_Event* Event);
 
@@ -113,7 +114,11 @@ const SDL_Event Space = Text(" ");
 double Send(SDL_Event Event) {
   const std::int64_t WaitsBefore = Waits;
   const std::int64_t Before = BusyNs;
-  SDL_PushEvent(&Event);
+  if (Event.type == SDL_TEXTINPUT) {
+    SdlText::PushText(Event.text.text, 0);
+  } else {
+    SDL_PushEvent(&Event);
+  }
   WaitUntilAsleep(WaitsBefore);
   return static_cast<double>(BusyNs - Before) / 1e6;
 }

@@ -18,11 +18,14 @@ usage() {
 # the X11 headers and library the host asks the X server with).
 play=(cmake g++ make pkg-config libsdl2-dev)
 # The tests: GoogleTest, and for the window check and the benchmarks a virtual X display (xvfb-run
-# needs xauth, which xvfb only recommends) and xdotool to move the pointer and type into it. The
+# needs xauth, which xvfb only recommends) and xdotool to move the pointer and type into it; the
+# window check's own keys and clicks go through the XTEST extension, whose headers are libXtst's
+# (SDL 3, and so sdl2-compat, takes no pointer event sent to the window by another client). The
 # fuzzer (fuzz/run.sh): clang, and libFuzzer, which Debian ships with clang's runtime libraries
 # (libclang-rt-dev follows the release's default clang, 14 on Debian 12 and 19 on Debian 13).
 # The benchmarks: Google Benchmark.
-tests=(googletest libgtest-dev clang libclang-rt-dev libbenchmark-dev xvfb xauth xdotool)
+tests=(googletest libgtest-dev clang libclang-rt-dev libbenchmark-dev xvfb xauth xdotool
+       libxtst-dev)
 # The installation check (scripts/check-install.sh): the validators of the desktop entry and the
 # metainfo, man to show the manual page, the package's own tools (below), and ImageMagick, librsvg
 # and file to look at the icons and the captured window.
@@ -50,8 +53,14 @@ case "${1:-}" in
   *) usage ;;
 esac
 
+# A name that an installed package provides counts as there: sdl2-compat's libsdl2-compat-dev
+# provides libsdl2-dev, and asking apt for libsdl2-dev by name would put SDL 2 back in its place.
+provided=" $(dpkg-query -W -f='${Status}\t${Provides}\n' 2>/dev/null |
+  awk -F '\t' '$1 == "install ok installed" { print $2 }' | tr ',' '\n' |
+  sed 's/([^)]*)//; s/[[:space:]]//g' | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
+  [[ "$provided" == *" $p "* ]] && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

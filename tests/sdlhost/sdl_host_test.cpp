@@ -28,6 +28,7 @@
 #include "platform/host.h"
 #include "platform/mousedriver.h"
 #include "support/scratch_folder.h"
+#include "support/sdl_text.h"
 
 namespace {
 
@@ -47,9 +48,13 @@ int RunOnDummyDisplay(int (*Program)(), PointerMode Mode) {
   return RunWithSdlHost(Program, Mode);
 }
 
-// The host's only window is the first one SDL made since it started.
+// The host's only window. SDL 2 numbers its windows from 1; SDL 3, under SDL 2's interface,
+// numbers them among its displays and other objects, so the window's number is looked for.
 SDL_Window* HostWindow() {
-  return SDL_GetWindowFromID(1);
+  for (Uint32 Id = 1; Id <= 64; ++Id) {
+    if (SDL_Window* Window = SDL_GetWindowFromID(Id)) return Window;
+  }
+  return nullptr;
 }
 
 void StartGraphics() {
@@ -104,14 +109,20 @@ SDL_Event WindowEvent(Uint8 What) {
   SDL_Event Event{};
   Event.type = SDL_WINDOWEVENT;
   Event.window.event = What;
-  Event.window.windowID = 1;
   return Event;
 }
 
 // The host reads the pointer's place from SDL's mouse state, which a pushed event leaves alone: a
 // motion moves SDL's own pointer instead, as the video driver does, and a button event carries
-// the place the pointer has when it is pushed, as SDL's own do.
+// the place the pointer has when it is pushed, as SDL's own do. Text goes in as the keyboard's
+// (see support/sdl_text.h). Window and text events name the host's window.
 void Push(SDL_Event Event) {
+  if (Event.type == SDL_WINDOWEVENT) Event.window.windowID = SDL_GetWindowID(HostWindow());
+  if (Event.type == SDL_TEXTINPUT) {
+    ASSERT_TRUE(SdlText::PushText(Event.text.text, SDL_GetWindowID(HostWindow())))
+        << SDL_GetError();
+    return;
+  }
   if (Event.type == SDL_MOUSEMOTION) {
     SDL_WarpMouseInWindow(HostWindow(), Event.motion.x, Event.motion.y);
     return;

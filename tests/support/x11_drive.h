@@ -190,7 +190,9 @@ inline double SecondsUntilIdle(pid_t Pid, double Quiet = 1.0, double Limit = 120
 
 // Input sent straight to the window (XSendEvent), with a clock of its own in the events: SDL
 // takes a key release followed by a press of the same key at the same time for the keyboard's
-// auto-repeat.
+// auto-repeat. SDL 3, and so SDL 2's interface over it (sdl2-compat), reads the pointer through
+// XInput 2 and takes none of the pointer events sent this way; the window check types and points
+// through XTEST instead (tests/window/window_check.cpp).
 class Sender {
  public:
   Sender(Display* Connection, Window Target) : X(Connection), W(Target) {}

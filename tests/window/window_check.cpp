@@ -7,9 +7,11 @@
 //     program is idle within a second, and the picture is right at two window sizes;
 //   - Esc, " Kilépés", WM_DELETE_WINDOW and SIGTERM each end it with exit code 0, also many times
 //     in a row, and nothing is written on standard error.
+// Keys, pointer motion and clicks come as the player's do, through the XTEST extension (Player).
 // Usage: window_check GAME GOLDEN [--quits N] [--storm-seconds S] [--rate EVENTS_PER_SECOND]
 //                     [--altenter-seconds S]
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -181,6 +183,43 @@ int Run(const std::vector<std::string>& Args) {
   return WIFEXITED(Ended) ? WEXITSTATUS(Ended) : -1;
 }
 
+// The player's keyboard and pointer: the XTEST extension makes the X server take these for the
+// real devices', so they reach the window as a player's do. SDL 3 (which runs under SDL 2's
+// interface in sdl2-compat) reads the pointer through XInput 2 and so never sees a pointer event
+// another client sends to the window, and SDL takes keys sent to the window for keys of a window
+// without the focus. The pointer's places are the window's; the keys go to the window with the
+// focus, which with no window manager is the one under the pointer.
+class Player {
+ public:
+  Player(Display* Connection, Window Target) : X(Connection), W(Target) {}
+
+  void Key(KeySym Sym, bool Down) {
+    XTestFakeKeyEvent(X, XKeysymToKeycode(X, Sym), Down ? True : False, CurrentTime);
+  }
+  void Tap(KeySym Sym) {
+    Key(Sym, true);
+    Key(Sym, false);
+  }
+  void AltEnter() {
+    Key(XK_Alt_L, true);
+    Tap(XK_Return);
+    Key(XK_Alt_L, false);
+  }
+  // The pointer to window point (WX, WY), as the player moves it there.
+  void Motion(int WX, int WY) {
+    int RX = 0, RY = 0;
+    Window Child = 0;
+    XTranslateCoordinates(X, W, DefaultRootWindow(X), WX, WY, &RX, &RY, &Child);
+    XTestFakeMotionEvent(X, DefaultScreen(X), RX, RY, CurrentTime);
+  }
+  // The left button, where the pointer is.
+  void Button(bool Down) { XTestFakeButtonEvent(X, Button1, Down ? True : False, CurrentTime); }
+
+ private:
+  Display* X;
+  Window W;
+};
+
 // Waits for the program's window and for the program to settle on its first picture.
 Window Settled(Display* X, const Program& P) {
   const Window W = FindWindow(X, P.Pid);
@@ -194,17 +233,16 @@ void StormAndLook(Display* X, const Options& O, const std::vector<unsigned>& Gol
   Check(W != 0, "the window of the storm run appears");
   if (W == 0) return;
   Sender Send(X, W);
+  Player Play(X, W);
   Size S = WindowSize(X, W);
   // The keyboard focus to the board, so that the steering letters move the pointer from cell to
   // cell instead of stepping on the cell under it; Tab is taken with the pointer beside the
-  // settings menu, where nothing is highlighted.
-  // The real pointer goes over the window too: with no window manager the keyboard focus follows
-  // it.
+  // settings menu, where nothing is highlighted. With no window manager the keyboard focus
+  // follows the pointer, which stays over the window from here on.
   int WX = 0, WY = 0;
   ToWindow(S, 320, 240, WX, WY);
-  Send.Pointer(WX, WY);
-  Send.Motion(WX, WY);
-  Send.Tap(XK_Tab);
+  Play.Motion(WX, WY);
+  Play.Tap(XK_Tab);
   XSync(X, False);
   SecondsUntilIdle(P.Pid, 0.3, 20);
 
@@ -225,10 +263,10 @@ void StormAndLook(Display* X, const Options& O, const std::vector<unsigned>& Gol
     for (; Sent < Due; ++Sent) {
       const unsigned Pick = Random() % 10;
       if (Pick < 6) {
-        Send.Motion(static_cast<int>(Random() % static_cast<unsigned>(S.Width)),
+        Play.Motion(static_cast<int>(Random() % static_cast<unsigned>(S.Width)),
                     static_cast<int>(Random() % static_cast<unsigned>(S.Height)));
       } else if (Pick < 9) {
-        Send.Tap(Steering[Random() % 4]);
+        Play.Tap(Steering[Random() % 4]);
       } else {
         S = {400 + static_cast<int>(Random() % 1500), 300 + static_cast<int>(Random() % 700)};
         Send.Resize(S.Width, S.Height);
@@ -256,12 +294,12 @@ void StormAndLook(Display* X, const Options& O, const std::vector<unsigned>& Gol
     XSync(X, False);
     Sleep(0.1);
     ToWindow(Wanted, 320, 240, WX, WY);
-    Send.Motion(WX, WY);
+    Play.Motion(WX, WY);
     XSync(X, False);
     SecondsUntilIdle(P.Pid, 0.3, 20);
     ExpectPicture(X, W, Golden, true, "the picture after the storm");
   }
-  Send.Tap(XK_Escape);
+  Play.Tap(XK_Escape);
   XSync(X, False);
   const int Code = WaitExit(P.Pid, 10);
   Check(Code == 0, "Esc after the storm ends it with code " + std::to_string(Code));
@@ -284,18 +322,22 @@ int QuitOnce(Display* X, const Options& O, Way How, std::string& Errors) {
     return -3;
   }
   Sender Send(X, W);
+  Player Play(X, W);
   const Size S = WindowSize(X, W);
   int WX = 0, WY = 0;
   switch (How) {
     case Way::Esc:
-      Send.Tap(XK_Escape);
+      // The pointer over the window first, so that the keyboard focus is there.
+      ToWindow(S, 320, 240, WX, WY);
+      Play.Motion(WX, WY);
+      Play.Tap(XK_Escape);
       break;
     case Way::Kilepes:
       // The settings menu's last entry: its hit band is y 159 to 170.
       ToWindow(S, 80, 165, WX, WY);
-      Send.Motion(WX, WY);
-      Send.Button(WX, WY, true);
-      Send.Button(WX, WY, false);
+      Play.Motion(WX, WY);
+      Play.Button(true);
+      Play.Button(false);
       break;
     case Way::WindowClosed:
       Send.Close();
@@ -338,6 +380,11 @@ int main(int Argc, char** Argv) {
     std::fprintf(stderr, "window_check: cannot open the X display (is DISPLAY set?)\n");
     return 2;
   }
+  int Event = 0, Error = 0, Major = 0, Minor = 0;
+  if (XTestQueryExtension(X, &Event, &Error, &Major, &Minor) == False) {
+    std::fprintf(stderr, "window_check: the X server has no XTEST extension\n");
+    return 2;
+  }
   XSetErrorHandler(IgnoreErrors);
   const std::vector<unsigned> Golden = LoadGolden(O.Golden);
   Check(Golden.size() == static_cast<std::size_t>(GameWidth * GameHeight),
@@ -357,8 +404,9 @@ int main(int Argc, char** Argv) {
       // Nothing has reached the game's event handler yet, so the clock still shows 00:00:00.
       ExpectPicture(X, W, Golden, false, "the start screen");
       Sender Send(X, W);
+      Player Play(X, W);
       for (int I = 0; I < 2; ++I) {
-        Send.AltEnter();
+        Play.AltEnter();
         XSync(X, False);
         SecondsUntilIdle(P.Pid, 0.3, 20);
       }
