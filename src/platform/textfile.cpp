@@ -6,9 +6,8 @@
 // that a kill left is removed by the next save. Only where the folder refuses the temporary file
 // or the rename is the existing file written in place, as the old runtime always wrote it.
 //
-// Nothing here may wait on anything but the disk: a pipe opened for reading waits for a writer,
-// and a device such as /dev/zero never ends its first line. So every name is looked at before it
-// is opened, every open is non-blocking, and the opened file is looked at again.
+// Nothing here may wait on anything but the disk: every name is looked at before it is opened,
+// and only a regular file is opened (regularfile.h).
 #include "platform/textfile.h"
 
 #include <dirent.h>
@@ -20,8 +19,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
+#include "platform/regularfile.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -30,26 +29,7 @@ constexpr std::size_t ReadChunk = 4096;
 constexpr char EndOfFileMark = 0x1A;
 // The most symbolic links followed from the name to the file, as many as the system follows.
 constexpr int MostLinks = 40;
-// Our own error number: a pipe, a device or a socket where the file should be.
-constexpr int NotRegularFile = -1;
 constexpr const char* TemporarySuffix = ".tmp";
-
-std::string Cause(int Err) {
-  if (Err == NotRegularFile) return "Not a regular file";
-  return std::strerror(Err);
-}
-
-// The error number of a failed open, as the old runtime reported it.
-int OpenErrorCode(int Err) {
-  if (Err == ENOENT) return FileNotFound;
-  if (Err == ENOTDIR) return PathNotFound;
-  return FileAccessDenied;
-}
-
-// Why a name of this kind is neither read nor replaced.
-int KindError(mode_t Kind) {
-  return S_ISDIR(Kind) ? EISDIR : NotRegularFile;
-}
 
 // The folder will not take a new file there (or will not let us replace the one that is there).
 bool FolderRefuses(int Err) {
@@ -84,26 +64,11 @@ void Abandon(TextFile& F) {
 [[noreturn]] void Fail(TextFile& F, int Code, int Err) {
   const std::string Name = F.Name;
   Abandon(F);
-  RunError(Code, Name, Cause(Err));
+  RunError(Code, Name, ErrorCause(Err));
 }
 
 [[noreturn]] void FailNotOpen(const TextFile& F) {
   RunError(FileNotOpen, F.Name, "file not open");
-}
-
-// A regular file, opened without waiting; the descriptor, or -1 with errno set.
-int OpenRegular(const std::string& Name, int Flags, struct stat& Info) {
-  const int Fd = open(Name.c_str(), Flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (Fd < 0) return -1;
-  if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
-    const int Err = S_ISREG(Info.st_mode) ? errno : KindError(Info.st_mode);
-    close(Fd);
-    errno = Err;
-    return -1;
-  }
-  // Non-blocking means nothing for a regular file; it is cleared all the same.
-  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-  return Fd;
 }
 
 // 0 when Name is open for reading, else the error number.
@@ -318,7 +283,7 @@ void FlushFolder(const std::string& Name, const std::string& Folder) {
   const int SyncErr = errno;
   close(Dir);
   if (Synced != 0 && SyncErr != EINVAL && SyncErr != EROFS) {
-    RunError(DiskWriteError, Name, Cause(SyncErr));
+    RunError(DiskWriteError, Name, ErrorCause(SyncErr));
   }
 }
 
@@ -379,7 +344,7 @@ bool TryOpenTextFile(TextFile& F, const std::string& Name, OpenFailure& Why) {
 
 void OpenTextFile(TextFile& F, const std::string& Name) {
   const int Err = OpenForReading(F, Name);
-  if (Err != 0) RunError(OpenErrorCode(Err), Name, Cause(Err));
+  if (Err != 0) RunError(OpenErrorCode(Err), Name, ErrorCause(Err));
 }
 
 std::string ReadTextLine(TextFile& F) {
@@ -405,8 +370,9 @@ void CreateTextFile(TextFile& F, const std::string& Name) {
   // as writing through the link would; a link that leads nowhere gets its file made there. Only
   // a regular file is ever replaced.
   const Destination To = FollowLinks(Name);
-  if (To.Err != 0) RunError(OpenErrorCode(To.Err), Name, Cause(To.Err));
-  if (To.Exists && !S_ISREG(To.Kind)) RunError(FileAccessDenied, Name, Cause(KindError(To.Kind)));
+  if (To.Err != 0) RunError(OpenErrorCode(To.Err), Name, ErrorCause(To.Err));
+  if (To.Exists && !S_ISREG(To.Kind))
+    RunError(FileAccessDenied, Name, ErrorCause(KindError(To.Kind)));
   F.Target = To.Path;
   // Emptying the file in place, as the old runtime did, fails on a file we may not write; the
   // rename below would replace it all the same, so the system is asked first, through the name
@@ -419,7 +385,7 @@ void CreateTextFile(TextFile& F, const std::string& Name) {
     F.TargetMode = Old.st_mode & 07777;
   } else if (errno != ENOENT) {
     const int Err = errno;
-    RunError(OpenErrorCode(Err), Name, Cause(Err));
+    RunError(OpenErrorCode(Err), Name, ErrorCause(Err));
   }
   RemoveLeftovers(FolderOf(F.Target), BaseOf(F.Target));
   F.Mode = TextFile::FileMode::Writing;
