@@ -37,6 +37,8 @@ namespace {
 
 using State = FileReplacement::State;
 
+ReplacementObserver Observer = nullptr;
+
 // The most symbolic links followed from the name to the file, as many as the system follows.
 constexpr int MostLinks = 40;
 constexpr const char* TemporarySuffix = ".tmp";
@@ -245,7 +247,16 @@ bool NameUnnamed(State& S, bool& Installed) {
   return false;
 }
 
+// The replacement of Name is complete: the observer hears of it.
+void Finished(const std::string& Name, std::string_view Bytes) {
+  if (Observer != nullptr) Observer(Name, Bytes);
+}
+
 }  // namespace
+
+void ObserveReplacements(ReplacementObserver NewObserver) {
+  Observer = NewObserver;
+}
 
 FileReplacement::FileReplacement() noexcept = default;
 
@@ -337,14 +348,15 @@ void FileReplacement::RewriteInPlace(std::string_view Bytes) {
 void FileReplacement::Finish(std::string_view Bytes) {
   if (Current == nullptr) return;
   State& S = *Current;
+  const std::string Name = S.Name;
+  const std::string Folder = FolderOf(S.Target);
   if (S.InPlace) {
     RewriteInPlace(Bytes);
+    Finished(Name, Bytes);
     return;
   }
   int Err = WriteAndFlush(S.Handle, Bytes);
   if (Err != 0) Fail(DiskWriteError, Err);
-  const std::string Name = S.Name;
-  const std::string Folder = FolderOf(S.Target);
   if (S.Unnamed) {
     bool Installed = false;
     if (!NameUnnamed(S, Installed)) {
@@ -357,6 +369,7 @@ void FileReplacement::Finish(std::string_view Bytes) {
         Err = errno;
         if (FolderRefuses(Err) && S.TargetExisted) {
           RewriteInPlace(Bytes);
+          Finished(Name, Bytes);
           return;
         }
         Fail(OpenErrorCode(Err), Err);
@@ -366,6 +379,7 @@ void FileReplacement::Finish(std::string_view Bytes) {
     } else if (Installed) {
       Abandon();
       FlushFolder(Name, Folder);
+      Finished(Name, Bytes);
       return;
     }
   }
@@ -385,6 +399,7 @@ void FileReplacement::Finish(std::string_view Bytes) {
       unlink(S.TempName.c_str());
       S.TempName.clear();
       RewriteInPlace(Bytes);
+      Finished(Name, Bytes);
       return;
     }
     Fail(Err == EISDIR || Err == EACCES || Err == EPERM ? FileAccessDenied : DiskWriteError, Err);
@@ -392,4 +407,5 @@ void FileReplacement::Finish(std::string_view Bytes) {
   S.TempName.clear();
   Abandon();
   FlushFolder(Name, Folder);
+  Finished(Name, Bytes);
 }

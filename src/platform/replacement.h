@@ -11,6 +11,12 @@
 #include <string>
 #include <string_view>
 
+// Told of every replacement that is finished, whichever way it went in: the name as Begin was
+// given it and the file's whole new contents. A host that keeps files beyond the program's
+// folder (the browser's storage) sets one; none is set at the start.
+using ReplacementObserver = void (*)(const std::string& Name, std::string_view Bytes);
+void ObserveReplacements(ReplacementObserver Observer);
+
 class FileReplacement {
  public:
   FileReplacement() noexcept;
@@ -28,7 +34,7 @@ class FileReplacement {
   // Puts Bytes, the whole new contents, in the old file's place: the file then holds either its
   // old contents or all of Bytes, also when this fails. It keeps the old file's permissions; a
   // new file gets the ones the process's umask leaves. Then the replacement is over, whichever
-  // way it ended.
+  // way it ended. The observer hears of it when it succeeded.
   void Finish(std::string_view Bytes);
   // Ends the replacement without it: the old file stays as it was, and no temporary file stays.
   void Abandon();

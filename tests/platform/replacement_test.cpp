@@ -1,13 +1,14 @@
 // Replacing a file whole, straight through FileReplacement: what stands at the name afterwards
 // (links and all), whether the file was replaced or written in place, every name left in the
-// folder, and the error report. Each case plays in a forked child as a player who is not root,
-// so that a folder's permissions hold.
+// folder, the error report, and what the observer heard. Each case plays in a forked child as a
+// player who is not root, so that a folder's permissions hold.
 #include "platform/replacement.h"
 
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -119,6 +121,17 @@ struct ReplaceCase {
   Written How = Written::Either;
 };
 
+// What the observer heard in the child, in memory that the child shares with the test: "name:
+// bytes" for each replacement it was told of, one after the other.
+char* Heard = nullptr;
+constexpr std::size_t HeardCapacity = 4096;
+
+void Hear(const std::string& Name, std::string_view Bytes) {
+  const std::string Was = Heard;
+  std::snprintf(Heard, HeardCapacity, "%s%s: %.*s", Was.c_str(), Name.c_str(),
+                static_cast<int>(Bytes.size()), Bytes.data());
+}
+
 std::string Report(int Code, const std::string& Cause) {
   return "Runtime error " + std::to_string(Code) + ": file: " + Cause + "\n";
 }
@@ -138,6 +151,7 @@ std::pair<int, std::string> Play(const ReplaceCase& Case) {
                    setresuid(Nobody, Nobody, Nobody) != 0)) {
       _exit(240);
     }
+    ObserveReplacements(Hear);
     int Code = 0;
     try {
       FileReplacement Replacing;
@@ -184,6 +198,9 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
   const std::string Alive = "file." + std::to_string(getpid()) + "-0.tmp";
   const std::string Quoted = "\"" + New + "\"";
   const std::string OldQuoted = "\"" + Old + "\"";
+  Heard = static_cast<char*>(
+      mmap(nullptr, HeardCapacity, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(Heard, MAP_FAILED);
   const ReplaceCase Cases[] = {
       {"nothing there yet", [] {}, nullptr, Ending::Finish, 0, "", Quoted, "file"},
       {"a file", [] { Put("file", Old, 0640); }, nullptr, Ending::Finish, 0, "", Quoted, "file",
@@ -257,6 +274,7 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
     Case.SetUp();
     HandToPlayer(Scratch.Path());
     const struct stat Before = EndOf("file");
+    Heard[0] = '\0';
     const auto [Code, Stderr] = Play(Case);
     // Back to a folder the test may look into and remove.
     chmod(".", 0700);
@@ -264,6 +282,10 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
     EXPECT_EQ(Stderr, Case.Report);
     EXPECT_EQ(Describe("file"), Case.After);
     EXPECT_EQ(Names(), Case.Names);
+    // The observer hears of a replacement once it is complete, by the name it was begun with,
+    // and of nothing else.
+    const bool Complete = Case.End == Ending::Finish && Case.ExitCode == 0;
+    EXPECT_EQ(std::string(Heard), Complete ? "file: " + New : "");
     const struct stat After = EndOf("file");
     if (Case.How == Written::Replaced) {
       EXPECT_NE(After.st_ino, Before.st_ino);
@@ -275,6 +297,7 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
       EXPECT_EQ(After.st_mode, Before.st_mode);
     }
   }
+  munmap(Heard, HeardCapacity);
 }
 
 }  // namespace
