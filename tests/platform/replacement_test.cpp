@@ -1,21 +1,30 @@
 // Replacing a file whole, straight through FileReplacement: what stands at the name afterwards
 // (links and all), whether the file was replaced or written in place, every name left in the
 // folder, the error report, and what the observer heard. Each case plays in a forked child as a
-// player who is not root, so that a folder's permissions hold.
+// player who is not root, so that a folder's permissions hold; and twice: with the system's
+// unnamed temporary files, and with named ones where a filter of the child's system calls refuses
+// unnamed files as some file systems do.
 #include "platform/replacement.h"
 
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -136,9 +145,45 @@ std::string Report(int Code, const std::string& Cause) {
   return "Runtime error " + std::to_string(Code) + ": file: " + Cause + "\n";
 }
 
+// Where the temporary file comes from: the system's unnamed files, or a file system that has none
+// (as a filter on the child's system calls makes of any), where it is a named one.
+enum class Temporary { Unnamed, Named };
+
+// From now on this process is refused every unnamed file (open with O_TMPFILE) as a file system
+// without them refuses it. The filter reads the low word of open's flags, as a little-endian
+// machine has it; false when it does not take.
+bool RefuseUnnamedFiles() {
+  constexpr std::uint32_t TmpFileBit = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter Filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, TmpFileBit, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog Program{static_cast<unsigned short>(std::size(Filter)), Filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) != 0) {
+    return false;
+  }
+  const int Fd = open(".", O_TMPFILE | O_WRONLY, 0600);
+  if (Fd >= 0) close(Fd);
+  return Fd < 0 && errno == EOPNOTSUPP;
+}
+
+// Whether RefuseUnnamedFiles takes here, tried in a child.
+bool CanRefuseUnnamedFiles() {
+  const pid_t Child = fork();
+  if (Child == 0) _exit(RefuseUnnamedFiles() ? 0 : 1);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
 // Begins the replacement of "file" in a forked child, as the player, and ends it as the case
 // says. The child's exit code and standard error.
-std::pair<int, std::string> Play(const ReplaceCase& Case) {
+std::pair<int, std::string> Play(const ReplaceCase& Case, Temporary From) {
   int Pipe[2];
   if (pipe(Pipe) != 0) return {-1, "no pipe"};
   std::fflush(nullptr);
@@ -151,6 +196,7 @@ std::pair<int, std::string> Play(const ReplaceCase& Case) {
                    setresuid(Nobody, Nobody, Nobody) != 0)) {
       _exit(240);
     }
+    if (From == Temporary::Named && !RefuseUnnamedFiles()) _exit(241);
     ObserveReplacements(Hear);
     int Code = 0;
     try {
@@ -268,36 +314,45 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
        Report(FileAccessDenied, "Too many levels of symbolic links"),
        "link to loop, link to file, a loop", "file loop"},
   };
-  for (const ReplaceCase& Case : Cases) {
-    SCOPED_TRACE(Case.What);
-    ScratchFolder Scratch{"replacement"};
-    Case.SetUp();
-    HandToPlayer(Scratch.Path());
-    const struct stat Before = EndOf("file");
-    Heard[0] = '\0';
-    const auto [Code, Stderr] = Play(Case);
-    // Back to a folder the test may look into and remove.
-    chmod(".", 0700);
-    EXPECT_EQ(Code, Case.ExitCode);
-    EXPECT_EQ(Stderr, Case.Report);
-    EXPECT_EQ(Describe("file"), Case.After);
-    EXPECT_EQ(Names(), Case.Names);
-    // The observer hears of a replacement once it is complete, by the name it was begun with,
-    // and of nothing else.
-    const bool Complete = Case.End == Ending::Finish && Case.ExitCode == 0;
-    EXPECT_EQ(std::string(Heard), Complete ? "file: " + New : "");
-    const struct stat After = EndOf("file");
-    if (Case.How == Written::Replaced) {
-      EXPECT_NE(After.st_ino, Before.st_ino);
-    } else if (Case.How == Written::SameFile) {
-      EXPECT_EQ(After.st_ino, Before.st_ino);
-    }
-    // A replaced file keeps the old one's permissions.
-    if (Case.How != Written::Either) {
-      EXPECT_EQ(After.st_mode, Before.st_mode);
+  const bool Filter = CanRefuseUnnamedFiles();
+  for (const Temporary From : {Temporary::Unnamed, Temporary::Named}) {
+    if (From == Temporary::Named && !Filter) continue;
+    SCOPED_TRACE(From == Temporary::Named ? "a named temporary file" : "an unnamed temporary file");
+    for (const ReplaceCase& Case : Cases) {
+      SCOPED_TRACE(Case.What);
+      ScratchFolder Scratch{"replacement"};
+      Case.SetUp();
+      HandToPlayer(Scratch.Path());
+      const struct stat Before = EndOf("file");
+      Heard[0] = '\0';
+      const auto [Code, Stderr] = Play(Case, From);
+      // Back to a folder the test may look into and remove.
+      chmod(".", 0700);
+      EXPECT_EQ(Code, Case.ExitCode);
+      EXPECT_EQ(Stderr, Case.Report);
+      EXPECT_EQ(Describe("file"), Case.After);
+      EXPECT_EQ(Names(), Case.Names);
+      // The observer hears of a replacement once it is complete, by the name it was begun with,
+      // and of nothing else.
+      const bool Complete = Case.End == Ending::Finish && Case.ExitCode == 0;
+      EXPECT_EQ(std::string(Heard), Complete ? "file: " + New : "");
+      const struct stat After = EndOf("file");
+      if (Case.How == Written::Replaced) {
+        EXPECT_NE(After.st_ino, Before.st_ino);
+      } else if (Case.How == Written::SameFile) {
+        EXPECT_EQ(After.st_ino, Before.st_ino);
+      }
+      // A replaced file keeps the old one's permissions.
+      if (Case.How != Written::Either) {
+        EXPECT_EQ(After.st_mode, Before.st_mode);
+      }
     }
   }
   munmap(Heard, HeardCapacity);
+  if (!Filter) {
+    GTEST_SKIP() << "no filter of system calls here: the cases ran with unnamed temporary files "
+                    "only, not with named ones";
+  }
 }
 
 }  // namespace
