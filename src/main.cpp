@@ -3,10 +3,14 @@
 #include "game/program.h"
 
 #ifdef __EMSCRIPTEN__
+#include <string>
+
+#include "besttimes/besttimes.h"
 #include "platform/web/web_host.h"
 
 int main() {
-  return RunWithWebHost(RunProgram);
+  // The page keeps the best times for the player, in the program's folder as the game names them.
+  return RunWithWebHost(RunProgram, std::string(BestTimesName));
 }
 #else
 #include <cstdio>

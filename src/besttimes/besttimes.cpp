@@ -21,11 +21,11 @@ std::int16_t Level = 0;
 std::int32_t WinSeconds = 0;
 std::string WinnerName;
 std::vector<std::uint8_t> BestTimesBackground;
-std::string BestTimesFile = "toplist.dat";
+std::string BestTimesFile{BestTimesName};
 
 namespace {
 
-const std::string LocalName = "toplist.dat";
+const std::string LocalName{BestTimesName};
 constexpr std::size_t NameCapacity = 15;
 // 9 h 6 min 8 s and longer is more than a 16-bit time can hold; such a game records the
 // longest time there is instead of wrapping round to a negative one that would beat every record.

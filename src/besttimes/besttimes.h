@@ -25,6 +25,8 @@ extern std::vector<std::uint8_t> BestTimesBackground;
 // damaged line.
 std::int16_t TimeValue(std::string_view Text);
 
+// The table's file name, wherever it is kept.
+inline constexpr std::string_view BestTimesName = "toplist.dat";
 // Where toplist.dat is kept, decided once at start-up: the current folder when a toplist.dat stands
 // there (or when there is no home at all), otherwise the user's data folder,
 // $XDG_DATA_HOME/vordelimus/ (~/.local/share/vordelimus/), made when the table is first written.

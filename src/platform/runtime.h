@@ -31,6 +31,6 @@ inline constexpr int DiskReadError = 100;
 inline constexpr int DiskWriteError = 101;
 inline constexpr int FileNotOpen = 103;
 
-// "Runtime error 101: cannot write toplist.dat: No space left on device", graphics mode left,
-// ProgramExit thrown with Code.
+// "Runtime error 101: scores.txt: No space left on device" (the code, the file's name as the
+// program gave it, the cause) on standard error, graphics mode left, ProgramExit thrown with Code.
 [[noreturn]] void RunError(int Code, const std::string& FileName, const std::string& Cause);

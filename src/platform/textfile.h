@@ -2,18 +2,17 @@
 // end), 0x1A ends the file, a line is at most 255 characters, written lines end in CR LF. Only a
 // regular file is read or written: a pipe, a device, a socket or a folder of that name (also at
 // the end of its symbolic links) is an error, never opened in a way that could wait and never
-// replaced. A created file replaces the old one atomically when it is closed, or is written in
-// place where the folder takes no new file. Every failure but a tried open is the runtime's error
-// report (RunError), which ends the program.
+// replaced. A created file replaces the old one whole when it is closed (replacement.h). Every
+// failure but a tried open is the runtime's error report (RunError), which ends the program.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/replacement.h"
 
 // The longest line a read gives; the rest of a longer line is skipped.
 inline constexpr std::size_t TextLineCapacity = 255;
@@ -37,14 +36,9 @@ struct TextFile {
   std::size_t BufferPos = 0;
   std::uint64_t Unread = 0;
   bool AtEnd = false;  // the file's end or its 0x1A has been met
-  // Writing: every line written, handed to the system at the close.
+  // Writing: every line written, handed to the system at the close, and the file's replacement.
   std::string Pending;
-  std::string Target;          // the file the lines replace: Name, or where its links lead
-  bool TargetExisted = false;  // Target was there at the creation (else it is made new)
-  mode_t TargetMode = 0;       // its permissions, which the new file keeps
-  bool Unnamed = false;        // Handle is a temporary file that has no name yet
-  bool InPlace = false;        // the folder takes no new file: the close rewrites Target itself
-  std::string TempName;        // the named temporary file beside Target, while it exists
+  FileReplacement Replacing;
 };
 
 // Why a tried open failed.
@@ -61,13 +55,12 @@ bool TryOpenTextFile(TextFile& F, const std::string& Name, OpenFailure& Why);
 void OpenTextFile(TextFile& F, const std::string& Name);
 // The next line, without its end. Past the end of the file every line reads as empty.
 std::string ReadTextLine(TextFile& F);
-// Creates Name afresh for writing. A symbolic link keeps its link: the file at its end (which
-// may not exist yet) takes the lines. They go to a temporary file beside that file, which replaces
-// it only when CloseTextFile has written and flushed it, so the file always holds either its old
-// contents or the complete new ones. Where the folder refuses the temporary file or the
-// replacement, the close writes the existing file in place instead. A Name that exists but may
-// not be written fails at once, as emptying it in place would.
+// Creates Name afresh for writing: its replacement begins (FileReplacement::Begin, links,
+// leftovers and all). A Name that exists but may not be written fails at once, as emptying it in
+// place would.
 void CreateTextFile(TextFile& F, const std::string& Name);
 // Writes Text and CR LF.
 void WriteTextLine(TextFile& F, std::string_view Text);
+// Closes the file. A created one replaces the old file with every line written, so that the
+// file holds either its old contents or the complete new ones.
 void CloseTextFile(TextFile& F);

@@ -5,22 +5,20 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
+#include "platform/replacement.h"
 #include "platform/runtime.h"
 #include "platform/web/web_keys.h"
 
@@ -45,8 +43,9 @@ EM_JS(void, PageDraw, (const void* Pixels, int X, int Y, int Width, int Height),
 EM_JS(void, PagePointer, (int X, int Y, int Shown), { Module.page.pointer(X, Y, Shown !== 0); });
 EM_JS(void, PageGraphics, (int On), { Module.page.graphics(On !== 0); });
 EM_JS(void, PageCounters, (int Waits, int Presents), { Module.page.counters(Waits, Presents); });
-EM_JS(void, PageStore, (const void* Bytes, int Length), {
-  Module.page.store(HEAPU8.slice(Bytes, Bytes + Length));
+EM_JS(void, PageKeep, (const char* Name), { Module.page.keep(UTF8ToString(Name)); });
+EM_JS(void, PageStore, (const char* Name, const void* Bytes, int Length), {
+  Module.page.store(UTF8ToString(Name), HEAPU8.slice(Bytes, Bytes + Length));
 });
 EM_JS(void, PageEnded, (int Code), { Module.page.ended(Code); });
 EM_JS(double, PageNow, (), { return performance.now(); });
@@ -68,10 +67,6 @@ enum KeyModifier { ShiftHeld = 1, CtrlHeld = 2, AltHeld = 4, AltGraphHeld = 8, M
 // At most this long between two turns of the browser while the program is busy.
 constexpr double TurnIntervalMs = 16;
 
-// The best times, in the program's working folder, which the page fills from its storage before
-// the program starts.
-constexpr const char* ToplistName = "toplist.dat";
-
 class WebHost final : public Host {
  public:
   void Pump(bool Wait) override;
@@ -81,21 +76,7 @@ class WebHost final : public Host {
   void WarpPointer(int /*X*/, int /*Y*/) override {}
   void GraphicsModeChanged(bool On) override;
 
-  // Takes the state of toplist.dat as the page put it there, so that only saves go back.
-  void NoteStoredFile() { Stored = FileState(); }
-
  private:
-  struct SavedState {
-    bool Exists = false;
-    ino_t Inode = 0;
-    off_t Size = 0;
-    time_t Modified = 0;
-    bool operator==(const SavedState&) const = default;
-  };
-  static SavedState FileState();
-  // A save replaces toplist.dat by a new file: its bytes go to the page's storage before the
-  // browser gets its next turn, so a tab closed right after the save keeps it.
-  void StoreSavedFile();
   // True when the event changed the buttons: the pump then stops, so that the motion behind a
   // press waits for the next pump and the program reads the press where the pointer was.
   bool ApplyEvent(int Kind, const int (&Ints)[3], const char* Key, const char* Code);
@@ -115,7 +96,6 @@ class WebHost final : public Host {
   int Waits = 0;
   int Presents = 0;
   double LastTurn = 0;
-  SavedState Stored;
 };
 
 std::uint32_t WebHost::TimeOfDayCentiseconds() {
@@ -129,28 +109,6 @@ void WebHost::GraphicsModeChanged(bool On) {
   Shown = On;
   RedrawPending = On;
   PageGraphics(On ? 1 : 0);
-}
-
-WebHost::SavedState WebHost::FileState() {
-  struct stat Info {};
-  if (stat(ToplistName, &Info) != 0 || !S_ISREG(Info.st_mode)) return {};
-  return {true, Info.st_ino, Info.st_size, Info.st_mtime};
-}
-
-void WebHost::StoreSavedFile() {
-  const SavedState Now = FileState();
-  if (Now == Stored) return;
-  Stored = Now;
-  if (!Now.Exists) return;
-  const int Fd = open(ToplistName, O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) return;
-  std::string Bytes;
-  char Chunk[4096];
-  for (ssize_t Got = 0; (Got = read(Fd, Chunk, sizeof Chunk)) > 0;) {
-    Bytes.append(Chunk, static_cast<std::size_t>(Got));
-  }
-  close(Fd);
-  PageStore(Bytes.data(), static_cast<int>(Bytes.size()));
 }
 
 void WebHost::RefreshPalette() {
@@ -241,13 +199,9 @@ void WebHost::Pump(bool Wait) {
     SyncPointer(true);
     if (RedrawPending) Present();
     PageCounters(++Waits, Presents);
-    if (PagePending() == 0) {
-      StoreSavedFile();
-      PageWaitForEvent();
-    }
+    if (PagePending() == 0) PageWaitForEvent();
     LastTurn = PageNow();
   } else if (PageNow() - LastTurn >= TurnIntervalMs) {
-    StoreSavedFile();
     PageGiveTurn();
     LastTurn = PageNow();
   }
@@ -261,11 +215,18 @@ void WebHost::Pump(bool Wait) {
   SyncPointer(false);
 }
 
+// A file replaced in the program's folder goes to the page's storage at once, before the browser
+// gets its next turn, so a tab closed right after a save keeps it.
+void StoreReplaced(const std::string& Name, std::string_view Bytes) {
+  PageStore(Name.c_str(), Bytes.data(), static_cast<int>(Bytes.size()));
+}
+
 }  // namespace
 
-int RunWithWebHost(int (*Program)()) {
+int RunWithWebHost(int (*Program)(), const std::string& KeptFile) {
   WebHost TheHost;
-  TheHost.NoteStoredFile();
+  PageKeep(KeptFile.c_str());
+  ObserveReplacements(StoreReplaced);
   UseHost(&TheHost);
   int Code = 0;
   try {
@@ -274,6 +235,7 @@ int RunWithWebHost(int (*Program)()) {
     Code = Exit.Code;
   }
   UseHost(nullptr);
+  ObserveReplacements(nullptr);
   PageEnded(Code);
   return Code;
 }

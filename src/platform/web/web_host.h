@@ -4,6 +4,11 @@
 // here, so that main.cpp stays free of it.
 #pragma once
 
+#include <string>
+
 // Installs the host, runs Program until it returns or ends the program (ProgramExit), tells the
-// page how it ended and returns the exit code.
-int RunWithWebHost(int (*Program)());
+// page how it ended and returns the exit code. KeptFile is the file in the program's folder that
+// the page keeps for the player: the page puts its stored copy there before Program starts and
+// offers it on its buttons. Every file that Program replaces goes to the page's storage as the
+// replacement completes.
+int RunWithWebHost(int (*Program)(), const std::string& KeptFile);

@@ -1,0 +1,358 @@
+// Replacing a file whole, straight through FileReplacement: what stands at the name afterwards
+// (links and all), whether the file was replaced or written in place, every name left in the
+// folder, the error report, and what the observer heard. Each case plays in a forked child as a
+// player who is not root, so that a folder's permissions hold; and twice: with the system's
+// unnamed temporary files, and with named ones where a filter of the child's system calls refuses
+// unnamed files as some file systems do.
+#include "platform/replacement.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+const std::string Old = "old lines\r\n";
+const std::string New = "the new lines, longer than the old\r\n";
+
+bool Root() {
+  return geteuid() == 0;
+}
+// Run as root, the cases play as nobody: root writes into any folder.
+constexpr uid_t Nobody = 65534;
+
+void Put(const std::string& Name, const std::string& Bytes, mode_t Mode = 0644) {
+  std::ofstream(Name, std::ios::binary) << Bytes;
+  chmod(Name.c_str(), Mode);
+}
+void Link(const std::string& To, const std::string& Name) {
+  if (symlink(To.c_str(), Name.c_str()) != 0) std::perror(Name.c_str());
+}
+void Folder(const std::string& Name) {
+  if (mkdir(Name.c_str(), 0755) != 0) std::perror(Name.c_str());
+}
+
+std::string FolderOf(const std::string& Path) {
+  const auto Slash = Path.rfind('/');
+  return Slash == std::string::npos ? "." : Path.substr(0, Slash);
+}
+
+// What stands at Name, its links followed one by one: "link to T, " for each, then what is at
+// the end: a file's bytes in quotes, or its kind.
+std::string Describe(const std::string& Name) {
+  std::string Text;
+  std::string Path = Name;
+  std::set<std::string> Seen;
+  for (;;) {
+    struct stat Info {};
+    if (lstat(Path.c_str(), &Info) != 0) return Text + "nothing";
+    if (S_ISLNK(Info.st_mode)) {
+      if (!Seen.insert(Path).second) return Text + "a loop";
+      char To[4096];
+      const ssize_t Length = readlink(Path.c_str(), To, sizeof To);
+      if (Length < 0) return Text + "an unreadable link";
+      const std::string Next(To, static_cast<std::size_t>(Length));
+      Text += "link to " + Next + ", ";
+      const std::string In = FolderOf(Path);
+      Path = Next[0] == '/' || In == "." ? Next : In + "/" + Next;
+      continue;
+    }
+    if (S_ISFIFO(Info.st_mode)) return Text + "pipe";
+    if (S_ISDIR(Info.st_mode)) return Text + "folder";
+    std::ifstream In(Path, std::ios::binary);
+    return Text + "\"" + std::string{std::istreambuf_iterator<char>(In), {}} + "\"";
+  }
+}
+
+// Every name below the current folder, sorted, folders' contents as "folder/name".
+std::string Names() {
+  std::vector<std::string> All;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(".")) {
+    All.push_back(Entry.path().lexically_relative(".").string());
+  }
+  std::sort(All.begin(), All.end());
+  std::string Text;
+  for (const std::string& N : All) Text += (Text.empty() ? "" : " ") + N;
+  return Text;
+}
+
+// The file at the end of Name's links, as stat sees it.
+struct stat EndOf(const std::string& Name) {
+  struct stat Info {};
+  stat(Name.c_str(), &Info);
+  return Info;
+}
+
+enum class Ending { Finish, Abandon, OutOfScope };
+// What became of the file at the end of the links: a new file in its place, or the same file
+// (written again in place, or left as it was); not looked at when it was not there before or is
+// not there afterwards.
+enum class Written { Replaced, SameFile, Either };
+
+struct ReplaceCase {
+  const char* What;
+  std::function<void()> SetUp;    // in the folder, before the player plays
+  std::function<void()> Between;  // by the player, after Begin and before the ending
+  Ending End;
+  int ExitCode;        // 0, or the error report's code
+  std::string Report;  // standard error, whole
+  std::string After;   // Describe("file") afterwards
+  std::string Names;   // every name in the folder afterwards
+  Written How = Written::Either;
+};
+
+// What the observer heard in the child, in memory that the child shares with the test: "name:
+// bytes" for each replacement it was told of, one after the other.
+char* Heard = nullptr;
+constexpr std::size_t HeardCapacity = 4096;
+
+void Hear(const std::string& Name, std::string_view Bytes) {
+  const std::string Was = Heard;
+  std::snprintf(Heard, HeardCapacity, "%s%s: %.*s", Was.c_str(), Name.c_str(),
+                static_cast<int>(Bytes.size()), Bytes.data());
+}
+
+std::string Report(int Code, const std::string& Cause) {
+  return "Runtime error " + std::to_string(Code) + ": file: " + Cause + "\n";
+}
+
+// Where the temporary file comes from: the system's unnamed files, or a file system that has none
+// (as a filter on the child's system calls makes of any), where it is a named one.
+enum class Temporary { Unnamed, Named };
+
+// From now on this process is refused every unnamed file (open with O_TMPFILE) as a file system
+// without them refuses it. The filter reads the low word of open's flags, as a little-endian
+// machine has it; false when it does not take.
+bool RefuseUnnamedFiles() {
+  constexpr std::uint32_t TmpFileBit = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter Filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, TmpFileBit, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog Program{static_cast<unsigned short>(std::size(Filter)), Filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) != 0) {
+    return false;
+  }
+  const int Fd = open(".", O_TMPFILE | O_WRONLY, 0600);
+  if (Fd >= 0) close(Fd);
+  return Fd < 0 && errno == EOPNOTSUPP;
+}
+
+// Whether RefuseUnnamedFiles takes here, tried in a child.
+bool CanRefuseUnnamedFiles() {
+  const pid_t Child = fork();
+  if (Child == 0) _exit(RefuseUnnamedFiles() ? 0 : 1);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+// Begins the replacement of "file" in a forked child, as the player, and ends it as the case
+// says. The child's exit code and standard error.
+std::pair<int, std::string> Play(const ReplaceCase& Case, Temporary From) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return {-1, "no pipe"};
+  std::fflush(nullptr);
+  const pid_t Child = fork();
+  if (Child == 0) {
+    close(Pipe[0]);
+    dup2(Pipe[1], STDERR_FILENO);
+    close(Pipe[1]);
+    if (Root() && (setresgid(Nobody, Nobody, Nobody) != 0 || setgroups(0, nullptr) != 0 ||
+                   setresuid(Nobody, Nobody, Nobody) != 0)) {
+      _exit(240);
+    }
+    if (From == Temporary::Named && !RefuseUnnamedFiles()) _exit(241);
+    ObserveReplacements(Hear);
+    int Code = 0;
+    try {
+      FileReplacement Replacing;
+      Replacing.Begin("file");
+      if (Case.Between) Case.Between();
+      if (Case.End == Ending::Finish) Replacing.Finish(New);
+      if (Case.End == Ending::Abandon) Replacing.Abandon();
+    } catch (const ProgramExit& Exit) {
+      Code = Exit.Code;
+    }
+    std::fflush(nullptr);
+    _exit(Code);
+  }
+  close(Pipe[1]);
+  std::string Stderr;
+  char Chunk[512];
+  for (ssize_t Got = 0; (Got = read(Pipe[0], Chunk, sizeof Chunk)) > 0;) {
+    Stderr.append(Chunk, static_cast<std::size_t>(Got));
+  }
+  close(Pipe[0]);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status), Stderr};
+}
+
+// Everything in the folder the player's, and the folders above it open to the player.
+void HandToPlayer(const std::filesystem::path& Path) {
+  if (!Root()) return;
+  chmod(Path.parent_path().c_str(), 0711);
+  lchown(Path.c_str(), Nobody, Nobody);
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Path)) {
+    lchown(Entry.path().c_str(), Nobody, Nobody);
+  }
+}
+
+TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeftAsItWas) {
+  // A process that has surely ended: a child that exited and was waited for.
+  const pid_t Gone = fork();
+  ASSERT_GE(Gone, 0);
+  if (Gone == 0) _exit(0);
+  waitpid(Gone, nullptr, 0);
+  const std::string Dead = "file." + std::to_string(Gone) + "-0.tmp";
+  // The test itself lives on while its child replaces the file.
+  const std::string Alive = "file." + std::to_string(getpid()) + "-0.tmp";
+  const std::string Quoted = "\"" + New + "\"";
+  const std::string OldQuoted = "\"" + Old + "\"";
+  Heard = static_cast<char*>(
+      mmap(nullptr, HeardCapacity, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(Heard, MAP_FAILED);
+  const ReplaceCase Cases[] = {
+      {"nothing there yet", [] {}, nullptr, Ending::Finish, 0, "", Quoted, "file"},
+      {"a file", [] { Put("file", Old, 0640); }, nullptr, Ending::Finish, 0, "", Quoted, "file",
+       Written::Replaced},
+      {"a chain of links, each relative to its own folder",
+       [] {
+         Folder("links");
+         Folder("data");
+         Put("data/table", Old);
+         Link("links/first", "file");
+         Link("../data/table", "links/first");
+       },
+       nullptr, Ending::Finish, 0, "", "link to links/first, link to ../data/table, " + Quoted,
+       "data data/table file links links/first", Written::Replaced},
+      {"a link that leads nowhere: the file is made where it leads", [] { Link("made", "file"); },
+       nullptr, Ending::Finish, 0, "", "link to made, " + Quoted, "file made"},
+      {"leftovers of a killed replacement and of a live one",
+       [&] {
+         Put("file", Old);
+         Put(Dead, "leftover");
+         Put(Alive, "leftover");
+       },
+       nullptr, Ending::Finish, 0, "", Quoted, "file " + Alive, Written::Replaced},
+      {"a folder that takes no new file: the file is written in place",
+       [] {
+         Put("file", Old);
+         chmod(".", 0555);
+       },
+       nullptr, Ending::Finish, 0, "", Quoted, "file", Written::SameFile},
+      {"abandoned", [] { Put("file", Old); }, nullptr, Ending::Abandon, 0, "", OldQuoted, "file",
+       Written::SameFile},
+      {"gone out of scope unfinished", [] { Put("file", Old); }, nullptr, Ending::OutOfScope, 0, "",
+       OldQuoted, "file", Written::SameFile},
+      {"the disk refuses the bytes: all or nothing", [] { Put("file", Old); },
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         const rlimit Small{8, 8};
+         setrlimit(RLIMIT_FSIZE, &Small);
+       },
+       Ending::Finish, DiskWriteError, Report(DiskWriteError, "File too large"), OldQuoted, "file",
+       Written::SameFile},
+      {"a folder took the file's place before the finish", [] { Put("file", Old); },
+       [] {
+         unlink("file");
+         mkdir("file", 0755);
+       },
+       Ending::Finish, FileAccessDenied, Report(FileAccessDenied, "Is a directory"), "folder",
+       "file"},
+      {"a file the player may not write", [] { Put("file", Old, 0444); }, nullptr, Ending::Finish,
+       FileAccessDenied, Report(FileAccessDenied, "Permission denied"), OldQuoted, "file",
+       Written::SameFile},
+      {"nothing there, in a folder that takes no new file", [] { chmod(".", 0555); }, nullptr,
+       Ending::Finish, FileAccessDenied, Report(FileAccessDenied, "Permission denied"), "nothing",
+       ""},
+      {"a folder", [] { Folder("file"); }, nullptr, Ending::Finish, FileAccessDenied,
+       Report(FileAccessDenied, "Is a directory"), "folder", "file"},
+      {"a pipe", [] { mkfifo("file", 0644); }, nullptr, Ending::Finish, FileAccessDenied,
+       Report(FileAccessDenied, "Not a regular file"), "pipe", "file"},
+      {"a link loop",
+       [] {
+         Link("loop", "file");
+         Link("file", "loop");
+       },
+       nullptr, Ending::Finish, FileAccessDenied,
+       Report(FileAccessDenied, "Too many levels of symbolic links"),
+       "link to loop, link to file, a loop", "file loop"},
+  };
+  const bool Filter = CanRefuseUnnamedFiles();
+  for (const Temporary From : {Temporary::Unnamed, Temporary::Named}) {
+    if (From == Temporary::Named && !Filter) continue;
+    SCOPED_TRACE(From == Temporary::Named ? "a named temporary file" : "an unnamed temporary file");
+    for (const ReplaceCase& Case : Cases) {
+      SCOPED_TRACE(Case.What);
+      ScratchFolder Scratch{"replacement"};
+      Case.SetUp();
+      HandToPlayer(Scratch.Path());
+      const struct stat Before = EndOf("file");
+      Heard[0] = '\0';
+      const auto [Code, Stderr] = Play(Case, From);
+      // Back to a folder the test may look into and remove.
+      chmod(".", 0700);
+      EXPECT_EQ(Code, Case.ExitCode);
+      EXPECT_EQ(Stderr, Case.Report);
+      EXPECT_EQ(Describe("file"), Case.After);
+      EXPECT_EQ(Names(), Case.Names);
+      // The observer hears of a replacement once it is complete, by the name it was begun with,
+      // and of nothing else.
+      const bool Complete = Case.End == Ending::Finish && Case.ExitCode == 0;
+      EXPECT_EQ(std::string(Heard), Complete ? "file: " + New : "");
+      const struct stat After = EndOf("file");
+      if (Case.How == Written::Replaced) {
+        EXPECT_NE(After.st_ino, Before.st_ino);
+      } else if (Case.How == Written::SameFile) {
+        EXPECT_EQ(After.st_ino, Before.st_ino);
+      }
+      // A replaced file keeps the old one's permissions.
+      if (Case.How != Written::Either) {
+        EXPECT_EQ(After.st_mode, Before.st_mode);
+      }
+    }
+  }
+  munmap(Heard, HeardCapacity);
+  if (!Filter) {
+    GTEST_SKIP() << "no filter of system calls here: the cases ran with unnamed temporary files "
+                    "only, not with named ones";
+  }
+}
+
+}  // namespace
