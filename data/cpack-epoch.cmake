@@ -6,7 +6,8 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} OR "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(epoch "")
   find_program(VORDELIMUS_GIT git)
   if(VORDELIMUS_GIT)
-    execute_process(COMMAND "${VORDELIMUS_GIT}" -C "${CPACK_VORDELIMUS_SOURCE_DIR}" log -1 --format=%ct
+    execute_process(COMMAND "${VORDELIMUS_GIT}" -C "${CPACK_VORDELIMUS_SOURCE_DIR}" log -1
+                            --format=%ct
                     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
                     RESULT_VARIABLE failed)
     if(failed)
@@ -14,7 +15,8 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} OR "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     endif()
   endif()
   if(NOT epoch MATCHES "^[0-9]+$")
-    file(STRINGS "${CPACK_VORDELIMUS_SOURCE_DIR}/data/changelog" trailer REGEX "^ -- " LIMIT_COUNT 1)
+    file(STRINGS "${CPACK_VORDELIMUS_SOURCE_DIR}/data/changelog" trailer REGEX "^ -- "
+         LIMIT_COUNT 1)
     string(REGEX REPLACE ".*>  " "" date "${trailer}")
     execute_process(COMMAND date -u -d "${date}" +%s OUTPUT_VARIABLE epoch
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
