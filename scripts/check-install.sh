@@ -2,10 +2,11 @@
 # Checks the game as a desktop program. Builds the deb preset and installs it into an empty
 # prefix: the program, the desktop entry, the icons at every size, the metainfo, the manual page
 # and the documents, and nothing else; the desktop entry, the metainfo and the manual page pass
-# their validators, the icons are the mine, the versions agree. Then builds the Debian package,
-# installs it on this machine with apt-get, starts the installed game from its desktop entry's
-# Exec line in a real window under Xvfb, sees the start screen, ends it with Esc (exit code 0)
-# and removes the package again.
+# their validators, the icons are the mine, the versions agree, the copyright file holds LICENSE.
+# Then builds the Debian package, installs it on this machine with apt-get, starts the installed
+# game from its desktop entry's Exec line in a real window under Xvfb, sees the start screen, ends
+# it with Esc (exit code 0) and removes the package again. (scripts/check-package.sh checks the
+# package itself: the same bytes from two folders, and lintian.)
 # It installs and removes the package vordelimus on this machine: as root, through sudo otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -97,8 +98,8 @@ prefix="$scratch/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected_files=(games/vordelimus "share/applications/$app.desktop"
                 "share/metainfo/$app.metainfo.xml" "share/icons/hicolor/scalable/apps/$app.svg"
-                share/man/man6/vordelimus.6 share/doc/vordelimus/LICENSE
-                share/doc/vordelimus/start-screen.png)
+                share/man/man6/vordelimus.6.gz share/doc/vordelimus/copyright
+                share/doc/vordelimus/changelog.gz share/doc/vordelimus/start-screen.png)
 for size in "${sizes[@]}"; do
   expected_files+=("share/icons/hicolor/${size}x${size}/apps/$app.png")
 done
@@ -139,10 +140,14 @@ if ! out="$(appstreamcli validate --no-net "$with_url" 2>&1)" || grep -q '^[EW]:
 fi
 
 step "man -l"
-page="$prefix/share/man/man6/vordelimus.6"
+page="$prefix/share/man/man6/vordelimus.6.gz"
 MANWIDTH=80 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
   fail "man -l failed: $(cat "$scratch/man.err")"
 [ ! -s "$scratch/man.err" ] || fail "man --warnings: $(cat "$scratch/man.err")"
+# As lintian reads it: groff's own warnings in UTF-8 output.
+LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
+  >/dev/null 2>"$scratch/man.err" || fail "man -Tutf8 -Z failed: $(cat "$scratch/man.err")"
+[ ! -s "$scratch/man.err" ] || fail "groff warns: $(cat "$scratch/man.err")"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES "EXIT STATUS" ENVIRONMENT; do
   grep -qx "$section" "$scratch/man.txt" || fail "the manual page has no $section"
 done
@@ -176,9 +181,25 @@ step "one version everywhere"
   fail "the program's version is not $version"
 release="$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)"
 [ "$release" = "$version" ] || fail "the metainfo's newest release is $release, not $version"
-grep -q "^\.TH VORDELIMUS 6 .* \"Vordelimus $version\"" "$page" ||
+zgrep -q "^\.TH VORDELIMUS 6 .* \"Vordelimus $version\"" "$page" ||
   fail "the manual page is not of version $version"
+[ "$(zcat "$prefix/share/doc/vordelimus/changelog.gz" | head -n 1)" = \
+  "vordelimus ($version) unstable; urgency=medium" ] ||
+  fail "the changelog's newest entry is not of version $version"
 echo "$version"
+
+step "the copyright file"
+copyright="$prefix/share/doc/vordelimus/copyright"
+head -n 1 "$copyright" |
+  grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' LICENSE)" "$copyright" ||
+  fail "the copyright file does not name LICENSE's holders"
+# The licence's text, unfolded from its field, is LICENSE's after the copyright line.
+diff <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//') \
+     <(sed '1,/^Copyright (c) /d' LICENSE | sed '/./,$!d') >"$scratch/diff" ||
+  fail "the copyright file's licence differs from LICENSE: $(cat "$scratch/diff")"
+echo "machine-readable, the MIT licence of LICENSE as Expat"
 
 step "the Debian package"
 rm -f "$build"/vordelimus_*.deb

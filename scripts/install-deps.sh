@@ -2,9 +2,10 @@
 # Installs the Debian packages the build needs, when any is missing: with apt-get as root, through
 # sudo otherwise; without either it prints the apt-get line and stops.
 # Without an option: what building, testing and benchmarking the game need (scripts/test.sh,
-# scripts/check-window.sh, scripts/check-install.sh, bench/run.sh, fuzz/run.sh), and nothing of
-# the browser's. With --play: only what building and running the game needs (scripts/play.sh);
-# with --package, that and what packing it for Debian adds (the deb preset). With --web: what
+# scripts/check-window.sh, scripts/check-install.sh, scripts/check-package.sh, bench/run.sh,
+# fuzz/run.sh), and nothing of the browser's. With --play: only what building and running the
+# game needs (scripts/play.sh); with --package, that and what packing it for Debian adds (the deb
+# preset). With --web: what
 # building the browser page needs (scripts/web.sh); with --web-tests, that and the browser its
 # tests run in (scripts/test-web.sh).
 set -euo pipefail
@@ -32,6 +33,8 @@ tests=(googletest libgtest-dev clang libclang-rt-dev libbenchmark-dev xvfb xauth
 # The Debian package: dpkg-shlibdeps (dpkg-dev) finds the libraries it depends on.
 package=(dpkg-dev)
 tests+=("${package[@]}" desktop-file-utils appstream man-db file imagemagick librsvg2-bin)
+# The package check (scripts/check-package.sh): git for its clean clones, lintian to judge it.
+tests+=(git lintian)
 # The window check (scripts/check-window.sh): a window manager that keeps the window's least size
 # and carries out full screen, the X tools that read the window's size and icon, pgrep, and
 # dbus-launch, by which libdbus would start a session bus that outlives the game.

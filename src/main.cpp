@@ -13,6 +13,8 @@ int main() {
   return RunWithWebHost(RunProgram, std::string(BestTimesName));
 }
 #else
+#include <sysexits.h>
+
 #include <cstdio>
 #include <string_view>
 
@@ -22,15 +24,15 @@ int main() {
 
 namespace {
 
-constexpr const char* Synopsis = "usage: vordelimus [--help | --version]\n";
+constexpr const char* Synopsis = "usage: vordelimus [-h | --help | -v | --version]\n";
 
 constexpr const char* Help =
     "\n"
     "Vordelimus: find the mines hidden in a field. The game's texts are Hungarian.\n"
     "Without an argument it opens the game's window.\n"
     "\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n"
     "\n"
     "Mouse:    the left button steps on a cell, the right button puts or takes\n"
     "          a flag; a click on a menu entry chooses it.\n"
@@ -71,16 +73,19 @@ int main(int argc, char** argv) {
     return RunWithSdlHost(RunProgram);
   }
   const std::string_view Argument = argv[1];
-  if (argc == 2 && Argument == "--help") return PrintAndExit(Synopsis, Help);
-  if (argc == 2 && Argument == "--version")
-    return PrintAndExit("vordelimus " VORDELIMUS_VERSION "\n");
-  if (Argument == "--help" || Argument == "--version") {
+  const bool AsksHelp = Argument == "-h" || Argument == "--help";
+  const bool AsksVersion = Argument == "-v" || Argument == "--version";
+  if (argc == 2 && AsksHelp) return PrintAndExit(Synopsis, Help);
+  if (argc == 2 && AsksVersion) return PrintAndExit("vordelimus " VORDELIMUS_VERSION "\n");
+  if (AsksHelp || AsksVersion) {
     std::fprintf(stderr, "vordelimus: unexpected argument after %s: %s\n", argv[1], argv[2]);
   } else {
     std::fprintf(stderr, "vordelimus: unknown argument: %s\n", argv[1]);
   }
   std::fputs(Synopsis, stderr);
   std::fputs("'vordelimus --help' lists the controls.\n", stderr);
-  return 2;
+  // A usage error has a code of its own (sysexits' EX_USAGE, 64): the codes from 2 up are the
+  // runtime's error numbers, which a failing toplist.dat ends the game with.
+  return EX_USAGE;
 }
 #endif

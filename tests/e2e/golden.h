@@ -19,9 +19,10 @@
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
 
-// The folder of the golden pictures.
+// The folder of the golden pictures, named by the build: __FILE__ may be a path relative to a
+// folder the test does not run in (VORDELIMUS_REPRODUCIBLE maps the source folder to ".").
 inline std::string GoldenFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden").string();
+  return VORDELIMUS_GOLDEN_DIR;
 }
 
 inline std::string FrameAsText() {

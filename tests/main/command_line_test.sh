@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program's command line, run on the built program: --help and --version print on standard
-# output and exit 0, anything else prints the usage on standard error and exits 2. None of these
-# opens a window (the game itself is started by the real-window checks).
+# The program's command line, run on the built program: -h or --help and -v or --version print on
+# standard output and exit 0, anything else prints the usage on standard error and exits 64
+# (EX_USAGE), a code that no runtime error number shares. None of these opens a window (the game
+# itself is started by the real-window checks).
 # Usage: command_line_test.sh PROGRAM VERSION
 set -uo pipefail
 program="$1" version="$2"
@@ -29,35 +30,40 @@ expect_in() {  # STREAM-NAME TEXT WANTED
   grep -qF -- "$3" <<< "$2" || fail "$current: $1 lacks '$3'"
 }
 
-run "--help" --help
-expect_code 0
-[ -z "$err" ] || fail "--help wrote on standard error: $err"
-for wanted in "usage: vordelimus [--help | --version]" "left button steps" "right button" \
-              "Esc" "quits at once" "Tab" "E X S D" "Space steps" "backslash" \
-              "Alt+Enter or F11" \
-              "toplist.dat in the current folder if one is there, otherwise" \
-              "\$XDG_DATA_HOME/vordelimus/toplist.dat (~/.local/share/vordelimus/toplist.dat)"; do
-  expect_in stdout "$out" "$wanted"
+usage="usage: vordelimus [-h | --help | -v | --version]"
+for option in --help -h; do
+  run "$option" "$option"
+  expect_code 0
+  [ -z "$err" ] || fail "$option wrote on standard error: $err"
+  for wanted in "$usage" "-h, --help" "-v, --version" "left button steps" "right button" \
+                "Esc" "quits at once" "Tab" "E X S D" "Space steps" "backslash" \
+                "Alt+Enter or F11" \
+                "toplist.dat in the current folder if one is there, otherwise" \
+                "\$XDG_DATA_HOME/vordelimus/toplist.dat (~/.local/share/vordelimus/toplist.dat)"; do
+    expect_in stdout "$out" "$wanted"
+  done
+  # One screen: 24 lines of 80 columns.
+  lines=$(wc -l < "$scratch/out")
+  [ "$lines" -le 24 ] || fail "$option is $lines lines long"
+  widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$scratch/out")
+  [ "$widest" -le 80 ] || fail "$option has a line of $widest columns"
 done
-# One screen: 24 lines of 80 columns.
-lines=$(wc -l < "$scratch/out")
-[ "$lines" -le 24 ] || fail "--help is $lines lines long"
-widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$scratch/out")
-[ "$widest" -le 80 ] || fail "--help has a line of $widest columns"
 
-run "--version" --version
-expect_code 0
-[ "$out" = "vordelimus $version" ] || fail "--version printed '$out', not 'vordelimus $version'"
-[ -z "$err" ] || fail "--version wrote on standard error: $err"
+for option in --version -v; do
+  run "$option" "$option"
+  expect_code 0
+  [ "$out" = "vordelimus $version" ] || fail "$option printed '$out', not 'vordelimus $version'"
+  [ -z "$err" ] || fail "$option wrote on standard error: $err"
+done
 
-# Anything else: the usage on standard error, nothing on standard output, exit code 2.
-bad_cases=("-h" "--HELP" "help" "--help=1" "--versions" "" "-" "--help --version"
-           "--version extra" "x --help")
+# Anything else: the usage on standard error, nothing on standard output, exit code 64.
+bad_cases=("-H" "-V" "-hv" "--HELP" "help" "--help=1" "--versions" "" "-" "--help --version"
+           "-h -v" "--version extra" "-v extra" "x --help")
 for words in "${bad_cases[@]}"; do
   if [ -z "$words" ]; then run "an empty argument" ""; else read -ra args <<< "$words"; run "$words" "${args[@]}"; fi
-  expect_code 2
+  expect_code 64
   [ -z "$out" ] || fail "$current: wrote on standard output: $out"
-  expect_in stderr "$err" "usage: vordelimus [--help | --version]"
+  expect_in stderr "$err" "$usage"
 done
 
 # A help that cannot be written is an error, not a silent success.
