@@ -226,10 +226,10 @@ std::pair<int, std::string> Play(const ReplaceCase& Case, Temporary From) {
 // Everything in the folder the player's, and the folders above it open to the player.
 void HandToPlayer(const std::filesystem::path& Path) {
   if (!Root()) return;
-  chmod(Path.parent_path().c_str(), 0711);
-  lchown(Path.c_str(), Nobody, Nobody);
+  ASSERT_EQ(chmod(Path.parent_path().c_str(), 0711), 0) << Path.parent_path();
+  ASSERT_EQ(lchown(Path.c_str(), Nobody, Nobody), 0) << Path;
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(Path)) {
-    lchown(Entry.path().c_str(), Nobody, Nobody);
+    ASSERT_EQ(lchown(Entry.path().c_str(), Nobody, Nobody), 0) << Entry.path();
   }
 }
 
