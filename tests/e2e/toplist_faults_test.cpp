@@ -21,13 +21,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.h"
 #include "game/program.h"
 #include "platform/codepage.h"
+#include "support/file_shapes.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -72,43 +72,18 @@ std::string OthersFile(const std::string& Bytes) {
   return "another user's file " + Escaped(Bytes);
 }
 
-std::string FolderOf(const std::string& Path) {
-  const auto Slash = Path.rfind('/');
-  return Slash == std::string::npos ? "." : Path.substr(0, Slash);
-}
-
 // What stands at Name, its links followed one by one: "link to T, " for each, then the kind of
 // what is at the end; a regular file with its owner and its bytes.
 std::string Describe(const std::string& Name) {
-  std::string Text;
-  std::string Path = Name;
-  std::set<std::string> Seen;
-  for (;;) {
-    struct stat Info {};
-    if (lstat(Path.c_str(), &Info) != 0) return Text + "nothing";
-    if (S_ISLNK(Info.st_mode)) {
-      if (!Seen.insert(Path).second) return Text + "a loop";
-      char Link[4096];
-      const ssize_t Length = readlink(Path.c_str(), Link, sizeof Link);
-      if (Length < 0) return Text + "an unreadable link";
-      const std::string To(Link, static_cast<std::size_t>(Length));
-      Text += "link to " + To + ", ";
-      const std::string In = FolderOf(Path);
-      Path = To[0] == '/' || In == "." ? To : In + "/" + To;
-      continue;
-    }
-    if (S_ISFIFO(Info.st_mode)) return Text + "pipe";
-    if (S_ISCHR(Info.st_mode)) return Text + "device";
-    if (S_ISSOCK(Info.st_mode)) return Text + "socket";
-    if (S_ISDIR(Info.st_mode)) return Text + "folder";
+  return DescribeFileAt(Name, [](const std::string& Path, const struct stat& Info) {
     // A file its owner may not read (when the tests do not run as root) is let read for a look.
     const bool Locked = access(Path.c_str(), R_OK) != 0 && Info.st_uid == geteuid();
     if (Locked) chmod(Path.c_str(), Info.st_mode | S_IRUSR);
     std::ifstream In(Path, std::ios::binary);
     const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     if (Locked) chmod(Path.c_str(), Info.st_mode & 07777);
-    return Text + (Info.st_uid == PlayerUid() ? PlayersFile(Bytes) : OthersFile(Bytes));
-  }
+    return Info.st_uid == PlayerUid() ? PlayersFile(Bytes) : OthersFile(Bytes);
+  });
 }
 
 std::string JoinedNames() {

@@ -30,13 +30,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/runtime.h"
+#include "support/file_shapes.h"
+#include "support/scratch_dir.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -61,36 +62,13 @@ void Folder(const std::string& Name) {
   if (mkdir(Name.c_str(), 0755) != 0) std::perror(Name.c_str());
 }
 
-std::string FolderOf(const std::string& Path) {
-  const auto Slash = Path.rfind('/');
-  return Slash == std::string::npos ? "." : Path.substr(0, Slash);
-}
-
 // What stands at Name, its links followed one by one: "link to T, " for each, then what is at
 // the end: a file's bytes in quotes, or its kind.
 std::string Describe(const std::string& Name) {
-  std::string Text;
-  std::string Path = Name;
-  std::set<std::string> Seen;
-  for (;;) {
-    struct stat Info {};
-    if (lstat(Path.c_str(), &Info) != 0) return Text + "nothing";
-    if (S_ISLNK(Info.st_mode)) {
-      if (!Seen.insert(Path).second) return Text + "a loop";
-      char To[4096];
-      const ssize_t Length = readlink(Path.c_str(), To, sizeof To);
-      if (Length < 0) return Text + "an unreadable link";
-      const std::string Next(To, static_cast<std::size_t>(Length));
-      Text += "link to " + Next + ", ";
-      const std::string In = FolderOf(Path);
-      Path = Next[0] == '/' || In == "." ? Next : In + "/" + Next;
-      continue;
-    }
-    if (S_ISFIFO(Info.st_mode)) return Text + "pipe";
-    if (S_ISDIR(Info.st_mode)) return Text + "folder";
+  return DescribeFileAt(Name, [](const std::string& Path, const struct stat& /*Info*/) {
     std::ifstream In(Path, std::ios::binary);
-    return Text + "\"" + std::string{std::istreambuf_iterator<char>(In), {}} + "\"";
-  }
+    return "\"" + std::string{std::istreambuf_iterator<char>(In), {}} + "\"";
+  });
 }
 
 // Every name below the current folder, sorted, folders' contents as "folder/name".
@@ -184,43 +162,21 @@ bool CanRefuseUnnamedFiles() {
 // Begins the replacement of "file" in a forked child, as the player, and ends it as the case
 // says. The child's exit code and standard error.
 std::pair<int, std::string> Play(const ReplaceCase& Case, Temporary From) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return {-1, "no pipe"};
-  std::fflush(nullptr);
-  const pid_t Child = fork();
-  if (Child == 0) {
-    close(Pipe[0]);
-    dup2(Pipe[1], STDERR_FILENO);
-    close(Pipe[1]);
+  const ChildResult Result = RunInChild([&Case, From] {
     if (Root() && (setresgid(Nobody, Nobody, Nobody) != 0 || setgroups(0, nullptr) != 0 ||
                    setresuid(Nobody, Nobody, Nobody) != 0)) {
-      _exit(240);
+      return 240;
     }
-    if (From == Temporary::Named && !RefuseUnnamedFiles()) _exit(241);
+    if (From == Temporary::Named && !RefuseUnnamedFiles()) return 241;
     ObserveReplacements(Hear);
-    int Code = 0;
-    try {
-      FileReplacement Replacing;
-      Replacing.Begin("file");
-      if (Case.Between) Case.Between();
-      if (Case.End == Ending::Finish) Replacing.Finish(New);
-      if (Case.End == Ending::Abandon) Replacing.Abandon();
-    } catch (const ProgramExit& Exit) {
-      Code = Exit.Code;
-    }
-    std::fflush(nullptr);
-    _exit(Code);
-  }
-  close(Pipe[1]);
-  std::string Stderr;
-  char Chunk[512];
-  for (ssize_t Got = 0; (Got = read(Pipe[0], Chunk, sizeof Chunk)) > 0;) {
-    Stderr.append(Chunk, static_cast<std::size_t>(Got));
-  }
-  close(Pipe[0]);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status), Stderr};
+    FileReplacement Replacing;
+    Replacing.Begin("file");
+    if (Case.Between) Case.Between();
+    if (Case.End == Ending::Finish) Replacing.Finish(New);
+    if (Case.End == Ending::Abandon) Replacing.Abandon();
+    return 0;
+  });
+  return {Result.Exited ? Result.ExitCode : -1, Result.Stderr};
 }
 
 // Everything in the folder the player's, and the folders above it open to the player.
