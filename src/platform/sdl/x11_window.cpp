@@ -243,11 +243,12 @@ void X11Window::TellSdlSize(int BelievedWidth, int BelievedHeight, int Width, in
   Event.xconfigure.window = Drawable;
   Event.xconfigure.x = RootX;
   Event.xconfigure.y = RootY;
-  // The configures still queued are older than the size just measured: they give way. The two go
-  // at the head of the queue, so the last put back comes first.
+  // The configures still queued, and the one held back, are older than the size just measured:
+  // they give way. The two go at the head of the queue, so the last put back comes first.
   XEvent Older;
   while (XCheckIfEvent(X, &Older, OfHeldKind, reinterpret_cast<XPointer>(&Event))) {
   }
+  Hook.Configure.Later.reset();
   Event.xconfigure.width = Width;
   Event.xconfigure.height = Height;
   XPutBackEvent(X, &Event);
