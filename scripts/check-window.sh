@@ -36,11 +36,11 @@ shared_helpers() {
       $(( (h - 480 * s) / 2 + $3 * s + s / 2 ))
   }
   # The picture of window W against the golden start screen laid out for the window's size
-  # (PICTURE_ARGS may add --mask-clock), given three seconds to be drawn: a picture left cut or
-  # off centre fails.
+  # (--mask-clock after W leaves the clock out), given three seconds to be drawn: a picture left
+  # cut or off centre fails.
   picture_right() {
     for _ in $(seq 30); do
-      "$picture_check" "$golden" "$1" ${2:-} >"$scratch/picture" 2>&1 && return 0
+      "$picture_check" "$golden" "$@" >"$scratch/picture" 2>&1 && return 0
       sleep 0.1
     done
     return 1
@@ -91,6 +91,7 @@ if [ "${1:-}" = "--inside" ]; then
   wm_pid=$!
   # The window manager ends with the run; xfwm4's session bus ends when xfwm4 does, which its
   # dbus-run-session started.
+  # shellcheck disable=SC2317  # run by the trap
   stop_wm() {
     if [ "$wm" = xfwm4 ]; then pkill -TERM -P "$wm_pid" xfwm4 || true; else kill "$wm_pid" || true; fi
     wait "$wm_pid" 2>/dev/null || true
