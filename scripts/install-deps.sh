@@ -35,10 +35,14 @@ package=(dpkg-dev)
 tests+=("${package[@]}" desktop-file-utils appstream man-db file imagemagick librsvg2-bin)
 # The package check (scripts/check-package.sh): git for its clean clones, lintian to judge it.
 tests+=(git lintian)
-# The window check (scripts/check-window.sh): a window manager that keeps the window's least size
-# and carries out full screen, the X tools that read the window's size and icon, pgrep, and
-# dbus-launch, by which libdbus would start a session bus that outlives the game.
-tests+=(openbox x11-utils dbus-x11 procps)
+# The window check (scripts/check-window.sh): the window managers it runs the window under
+# (openbox and xfwm4 keep the window's least size; fluxbox sends a configure at the old size
+# before the full-screen ones; icewm; xfwm4 reaches its settings daemon, which xfconf brings,
+# over a session bus of its own from dbus-run-session, which dbus-daemon brings), wmctrl for the
+# window manager's close, the X tools that read the window's size and icon and count its size
+# changes, pgrep, and dbus-launch, by which libdbus would start a session bus that outlives the
+# game.
+tests+=(openbox fluxbox icewm xfwm4 dbus-daemon wmctrl x11-utils dbus-x11 procps)
 # The browser page: Debian's emscripten (it brings node and the JS optimizer's acorn). Its tests:
 # Debian's chromium, which puppeteer-core drives (npm, which comes with node, fetches that).
 web=(cmake make emscripten)

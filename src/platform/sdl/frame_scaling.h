@@ -16,6 +16,22 @@ struct PictureLayout {
   int OffsetY = 0;
 };
 
+// A width and height in display pixels.
+struct PixelSize {
+  int Width = 0;
+  int Height = 0;
+  constexpr bool operator==(const PixelSize&) const = default;
+};
+
+// What shows of a surface of size SurfaceArea in a window of size WindowArea: the part both
+// cover. SDL makes its window surface for the size it believes the window has, which can lag the
+// window's own; the picture is laid out for this part, so that it never shows cut, and the
+// pointer is read through that same layout.
+constexpr PixelSize ShownPart(PixelSize WindowArea, PixelSize SurfaceArea) {
+  return {std::min(WindowArea.Width, SurfaceArea.Width),
+          std::min(WindowArea.Height, SurfaceArea.Height)};
+}
+
 // The largest whole scale at which the picture fits Width x Height pixels, and never below 1.
 constexpr int FittingScale(int Width, int Height) {
   return std::max(1, std::min(Width / ScreenWidth, Height / ScreenHeight));

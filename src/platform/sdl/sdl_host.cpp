@@ -158,12 +158,14 @@ class SdlHost final : public Host {
   // the program reads it is kept by the mouse driver.)
   bool ApplyEvent(const SDL_Event& Event);
   void ApplyKey(const SDL_KeyboardEvent& Key);
-  // Takes the surface as it is now; when its size or format moved, the picture is due to be drawn
-  // whole.
+  // Takes the surface as it is now, for the window's size (measured first when it may have
+  // moved), and lays the picture out for the part of the window it covers; when its size, format
+  // or layout moved, the picture is due to be drawn whole, and the pointer is read again through
+  // the new layout.
   void TakeSurface();
-  // Lays the picture out for the window's size as the display has it now (the X server's word
-  // under X11, where SDL may believe a size the window never got); when that moved, the picture
-  // is due to be drawn whole.
+  // The window's size as the display has it now: the X server's word under X11, where SDL may
+  // believe a size the window never got or has left, and is then told the true one before it
+  // makes its next surface.
   void MeasureWindow();
   void RedrawAll();
   // Shows the pointer as the mouse driver has it now: the host's cursor shown or hidden, or the
@@ -189,10 +191,15 @@ class SdlHost final : public Host {
   int SurfaceWidth = 0;
   int SurfaceHeight = 0;
   std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
-  // The window's size that Layout was made for, and whether a window event since may have moved it.
-  int TrueWidth = 0;
-  int TrueHeight = 0;
+  // The one size the surface, the layout and the pointer's mapping all follow: the window's, as
+  // last measured, and whether a window event or a change of state since may have moved it.
+  PixelSize WindowSize;
   bool SizeUnknown = true;
+  // The true size SDL was last told, once for each: a size it will not take is not pressed on it.
+  PixelSize ToldSdl;
+  // The part of the window the surface covers, which the picture is laid out for, and that
+  // layout: the pointer is read through it, so that it points at what the picture shows.
+  PixelSize LaidOutFor;
   PictureLayout Layout;
   DisplayTable Table;
   std::vector<SDL_Rect> Updated;
@@ -302,30 +309,46 @@ void SdlHost::TakeSurface() {
   if (SizeUnknown) MeasureWindow();
   Surface = SDL_GetWindowSurface(Window);
   if (Surface == nullptr) return;
-  if (Surface->w == SurfaceWidth && Surface->h == SurfaceHeight &&
-      Surface->format->format == SurfaceFormat) {
-    return;
+  if (Surface->w != SurfaceWidth || Surface->h != SurfaceHeight ||
+      Surface->format->format != SurfaceFormat) {
+    SurfaceWidth = Surface->w;
+    SurfaceHeight = Surface->h;
+    SurfaceFormat = Surface->format->format;
+    RedrawPending = true;
   }
-  SurfaceWidth = Surface->w;
-  SurfaceHeight = Surface->h;
-  SurfaceFormat = Surface->format->format;
+  // What lies beyond the window is never seen, and what lies beyond the surface is never drawn:
+  // the picture is centred in what is both, whole.
+  const PixelSize Shown = ShownPart(WindowSize, {Surface->w, Surface->h});
+  if (Shown == LaidOutFor) return;
+  LaidOutFor = Shown;
+  Layout = LayoutFor(Shown.Width, Shown.Height);
   RedrawPending = true;
+  // The pointer has not moved over the window, but the picture under it has.
+  PostPointer();
 }
 
 void SdlHost::MeasureWindow() {
   SizeUnknown = false;
-  int Width = 0;
-  int Height = 0;
-  // The surface may be larger than the window (SDL made it for the size it believes); what lies
-  // beyond the window is never seen, and the picture is centred in what is.
-  if (!X11.TrueSize(Width, Height)) SDL_GetWindowSizeInPixels(Window, &Width, &Height);
-  if (Width == TrueWidth && Height == TrueHeight) return;
-  TrueWidth = Width;
-  TrueHeight = Height;
-  Layout = LayoutFor(Width, Height);
+  PixelSize Size;
+  if (X11.TrueSize(Size.Width, Size.Height)) {
+    // Under X11 SDL's window size is in the X server's pixels. It is what SDL asked for until the
+    // window manager answers (and for good when none does), and the last configure SDL saw,
+    // which a window manager may send at the old size after the new one.
+    PixelSize Believed;
+    SDL_GetWindowSize(Window, &Believed.Width, &Believed.Height);
+    if (Believed == Size) {
+      ToldSdl = {};
+    } else if (Size != ToldSdl) {
+      ToldSdl = Size;
+      X11.TellSdlSize(Believed.Width, Believed.Height, Size.Width, Size.Height);
+      SDL_PumpEvents();
+    }
+  } else {
+    SDL_GetWindowSizeInPixels(Window, &Size.Width, &Size.Height);
+  }
+  if (Size == WindowSize) return;
+  WindowSize = Size;
   RedrawPending = true;
-  // The pointer has not moved over the window, but the picture under it has.
-  PostPointer();
 }
 
 void SdlHost::RedrawAll() {
@@ -451,7 +474,7 @@ void SdlHost::WarpPointer(int X, int Y) {
   if (Window == nullptr || PointerShown == PointerMode::DrawnArrow) return;
   // The real pointer is the user's while another window has the focus.
   if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
-  if (SizeUnknown) MeasureWindow();
+  if (SizeUnknown) TakeSurface();
   const GamePoint At = GameToTarget(Layout, X, Y);
   int WindowWidth = 0;
   int WindowHeight = 0;

@@ -70,6 +70,26 @@ Bool FirstOrLater(const XEvent& Event, InputHook::Held& Kind) {
   return False;
 }
 
+// Whether a queued event is of the kind of the one held back (XCheckIfEvent's predicate, which
+// runs with the display locked and asks Xlib for nothing).
+Bool OfHeldKind(::Display* /*Display*/, XEvent* Queued, XPointer HeldBack) {
+  const XEvent& Held = *reinterpret_cast<const XEvent*>(HeldBack);
+  switch (Held.type) {
+    case ConfigureNotify:
+      return Queued->type == ConfigureNotify && Queued->xconfigure.window == Hook.Ours;
+    case Expose:
+      return Queued->type == Expose && Queued->xexpose.window == Hook.Ours;
+    case EnterNotify:
+    case LeaveNotify:
+      return (Queued->type == EnterNotify || Queued->type == LeaveNotify) &&
+             Queued->xcrossing.window == Hook.Ours;
+    case KeymapNotify:
+      return Queued->type == KeymapNotify;
+    default:
+      return False;
+  }
+}
+
 ::Display* XDisplayOf(void* Display) {
   return static_cast<::Display*>(Display);
 }
@@ -190,13 +210,51 @@ void X11Window::ThinQueuedInput() {
   // What Xlib has read already, which a round trip may have filled with everything the server
   // held for us; what is still on the way SDL reads in pieces no larger than the socket's buffer.
   if (XEventsQueued(X, QueuedAlready) >= ThinFrom) DropStale(X);
-  // What was held back goes first, before anything read since: it is older. Put back at the
-  // head, so the last put back comes first: the size, then the crossing with its keymap report,
-  // then the exposure.
+  // What was held back goes first: everything in the queue came in this batch, and nothing of
+  // its kind but the batch's first, which the held one follows. That first is still queued when a
+  // round trip outside SDL's pump read the batch (SDL asking the window manager for full screen,
+  // the host measuring the window): it gives way, or SDL would take the old size after the new.
+  // Put back at the head, so the last put back comes first: the size, then the crossing with its
+  // keymap report, then the exposure.
   for (InputHook::Held* Kind : {&Hook.Exposure, &Hook.Keymap, &Hook.Crossing, &Hook.Configure}) {
-    if (Kind->Later) XPutBackEvent(X, &*Kind->Later);
+    if (!Kind->Later) continue;
+    XEvent Older;
+    while (XCheckIfEvent(X, &Older, OfHeldKind, reinterpret_cast<XPointer>(&*Kind->Later))) {
+    }
+    XPutBackEvent(X, &*Kind->Later);
     Kind->Later.reset();
   }
+}
+
+void X11Window::TellSdlSize(int BelievedWidth, int BelievedHeight, int Width, int Height) const {
+  if (Display == nullptr) return;
+  ::Display* X = XDisplayOf(Display);
+  int RootX = 0;
+  int RootY = 0;
+  ::Window Child = 0;
+  XTranslateCoordinates(X, Drawable, DefaultRootWindow(X), 0, 0, &RootX, &RootY, &Child);
+  // Sent, as a window manager's are: SDL then takes the place as counted from the root instead of
+  // asking the server for the parent window.
+  XEvent Event{};
+  Event.xconfigure.type = ConfigureNotify;
+  Event.xconfigure.send_event = True;
+  Event.xconfigure.display = X;
+  Event.xconfigure.event = Drawable;
+  Event.xconfigure.window = Drawable;
+  Event.xconfigure.x = RootX;
+  Event.xconfigure.y = RootY;
+  // The configures still queued, and the one held back, are older than the size just measured:
+  // they give way. The two go at the head of the queue, so the last put back comes first.
+  XEvent Older;
+  while (XCheckIfEvent(X, &Older, OfHeldKind, reinterpret_cast<XPointer>(&Event))) {
+  }
+  Hook.Configure.Later.reset();
+  Event.xconfigure.width = Width;
+  Event.xconfigure.height = Height;
+  XPutBackEvent(X, &Event);
+  Event.xconfigure.width = BelievedWidth;
+  Event.xconfigure.height = BelievedHeight;
+  XPutBackEvent(X, &Event);
 }
 
 void X11Window::DropStale(void* Connection) const {
@@ -276,6 +334,8 @@ void X11Window::Unbind() {}
 bool X11Window::TrueSize(int& /*Width*/, int& /*Height*/) const {
   return false;
 }
+void X11Window::TellSdlSize(int /*BelievedWidth*/, int /*BelievedHeight*/, int /*Width*/,
+                            int /*Height*/) const {}
 void X11Window::ThinQueuedInput() {}
 void X11Window::WaitForInput() {}
 void X11Window::NewBatch() {}

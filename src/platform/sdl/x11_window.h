@@ -18,9 +18,16 @@ class X11Window {
   // SDL reports the display's. False when not bound.
   bool TrueSize(int& Width, int& Height) const;
 
+  // Tells SDL the window's true size (and place) the way the X server tells it, by configure
+  // events put at the head of the queue for SDL's next pump: one at the size SDL believes, then
+  // one at the true size, since SDL takes a configure's size only where it differs from the last
+  // configure's. SDL then makes its next surface for the true size.
+  void TellSdlSize(int BelievedWidth, int BelievedHeight, int Width, int Height) const;
+
   // Before SDL pumps: takes in what the server has sent and, once that is more than anybody
   // makes between two polls, drops the motions and size changes that later ones make stale; then
-  // puts back the last size change and exposure held back since the last batch. SDL looks
+  // puts back the last size change and exposure held back since the last batch, in the place of
+  // the batch's first, which a round trip since may have left waiting in the queue. SDL looks
   // through the whole queue for every key release it handles, so a long queue costs time by its
   // square, and the server sends more meanwhile: an unthinned storm is never caught up with.
   void ThinQueuedInput();
