@@ -22,22 +22,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/golden_picture.h"
 #include "support/x11_drive.h"
 
 namespace {
 
 using namespace XDrive;
 
-constexpr int GameWidth = 640;
-constexpr int GameHeight = 480;
-
-constexpr unsigned Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using GoldenPicture::GameHeight;
+using GoldenPicture::GameWidth;
 
 int Failures = 0;
 
@@ -47,50 +43,16 @@ void Check(bool Ok, const std::string& What) {
   if (!Ok) ++Failures;
 }
 
-// The golden picture as display colours (see tests/e2e/golden_screen_test.cpp for the format).
+// The golden picture as display colours.
 std::vector<unsigned> LoadGolden(const std::string& Path) {
-  std::istringstream In(ReadFile(Path));
-  std::string Word;
-  int Background = 0;
-  In >> Word >> Background;
-  std::vector<unsigned> Colours;
-  Colours.reserve(GameWidth * GameHeight);
-  std::string Run;
-  while (In >> Run) {
-    const std::size_t Star = Run.find('*');
-    const int Colour = std::stoi(Run.substr(0, Star), nullptr, 16);
-    const int Count = std::stoi(Run.substr(Star + 1));
-    const unsigned Shown = Palette[Colour == 0 ? Background : Colour];
-    Colours.insert(Colours.end(), static_cast<std::size_t>(Count), Shown);
-  }
-  return Colours;
-}
-
-struct Layout {
-  int Scale = 1, OffsetX = 0, OffsetY = 0;
-};
-
-Layout LayoutFor(Size S) {
-  Layout L;
-  L.Scale = std::max(1, std::min(S.Width / GameWidth, S.Height / GameHeight));
-  L.OffsetX = (S.Width - GameWidth * L.Scale) / 2;
-  L.OffsetY = (S.Height - GameHeight * L.Scale) / 2;
-  return L;
+  return GoldenPicture::Parse(ReadFile(Path));
 }
 
 // The window coordinates of the middle of game pixel (X, Y).
 void ToWindow(Size S, int X, int Y, int& WX, int& WY) {
-  const Layout L = LayoutFor(S);
+  const GoldenPicture::Layout L = GoldenPicture::LayoutFor(S.Width, S.Height);
   WX = L.OffsetX + X * L.Scale + L.Scale / 2;
   WY = L.OffsetY + Y * L.Scale + L.Scale / 2;
-}
-
-// The clock, which shows the elapsed time as the game last handled an event: after the storm's
-// keys it shows another time than the golden 00:00:00. Its bar covers x 508 to 600 and y 0 to 30,
-// and the hours, centred on x 508, reach into x 500 to 507 on the text's rows 16 to 23.
-bool InClock(int X, int Y) {
-  return (X >= 508 && X <= 600 && Y >= 0 && Y <= 30) ||
-         (X >= 500 && X <= 507 && Y >= 16 && Y <= 23);
 }
 
 // Every pixel of the window against the golden picture laid out for the window's size: scaled by a
@@ -104,28 +66,10 @@ void ExpectPicture(Display* X, Window W, const std::vector<unsigned>& Golden, bo
     Check(false, What + ": no picture read back");
     return;
   }
-  const Layout L = LayoutFor(S);
-  long Wrong = 0;
+  const GoldenPicture::Layout L = GoldenPicture::LayoutFor(S.Width, S.Height);
   std::string First;
-  for (int Y = 0; Y < S.Height; ++Y) {
-    for (int Xw = 0; Xw < S.Width; ++Xw) {
-      const int GX = Xw - L.OffsetX >= 0 ? (Xw - L.OffsetX) / L.Scale : -1;
-      const int GY = Y - L.OffsetY >= 0 ? (Y - L.OffsetY) / L.Scale : -1;
-      const bool Inside = GX >= 0 && GX < GameWidth && GY >= 0 && GY < GameHeight;
-      if (Inside && MaskClock && InClock(GX, GY)) continue;
-      const unsigned Want = Inside ? Golden[static_cast<std::size_t>(GY * GameWidth + GX)] : 0;
-      const unsigned Got = Seen[static_cast<std::size_t>(Y) * static_cast<std::size_t>(S.Width) +
-                                static_cast<std::size_t>(Xw)];
-      if (Got != Want) {
-        if (Wrong++ == 0) {
-          char Text[160];
-          std::snprintf(Text, sizeof Text, " (first at window %d, %d: #%06X, expected #%06X)", Xw,
-                        Y, Got, Want);
-          First = Text;
-        }
-      }
-    }
-  }
+  const long Wrong = GoldenPicture::Differences(Seen, S.Width, S.Height, Golden, MaskClock, First);
+  if (!First.empty()) First = " (" + First + ")";
   char Text[200];
   std::snprintf(Text, sizeof Text, "%s: %dx%d window at scale %d, %ld pixels differ", What.c_str(),
                 S.Width, S.Height, L.Scale, Wrong);
