@@ -131,6 +131,15 @@ bool MotionQueued = false;
 // The window's icon, as main gave it.
 std::optional<IconBitmap> Icon;
 
+// Whether the surface SDL makes of a texture (under Wayland) is as large as the window in points:
+// so in SDL 2 before 2.28, in pixels from then on. Which one it is the host sees once it has the
+// surface; the start scale must know it before.
+bool SurfaceInPoints() {
+  SDL_version Linked;
+  SDL_GetVersion(&Linked);
+  return SDL_VERSIONNUM(Linked.major, Linked.minor, Linked.patch) < SDL_VERSIONNUM(2, 28, 0);
+}
+
 int KeepMotion(void* /*Unused*/, SDL_Event* Event) {
   if (Event->type != SDL_MOUSEMOTION) return 1;
   if (MotionQueued) return 0;
@@ -166,6 +175,10 @@ class SdlHost final : public Host {
   // is due to be drawn whole.
   void MeasureWindow();
   void RedrawAll();
+  // Device pixels to a window coordinate (a point): 2 on a Wayland output of scale 2, else 1.
+  int PixelsPerPoint() const;
+  // The window's size in the surface's pixels, as SDL has it.
+  void SurfaceSize(int& Width, int& Height) const;
   // Shows the pointer as the mouse driver has it now: the host's cursor shown or hidden, or the
   // drawn arrow brought to the pointer's place and sent out.
   void SyncCursor();
@@ -189,6 +202,10 @@ class SdlHost final : public Host {
   int SurfaceWidth = 0;
   int SurfaceHeight = 0;
   std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+  // Device pixels to a pixel of the surface: where SDL makes the surface in points on a
+  // high-density output (see SurfaceInPoints) it stretches it by the output's scale, block by
+  // block, and the picture is laid out in points.
+  int SurfaceDensity = 1;
   // The window's size that Layout was made for, and whether a window event since may have moved it.
   int TrueWidth = 0;
   int TrueHeight = 0;
@@ -231,6 +248,15 @@ bool SdlHost::Open() {
                             ScreenWidth * Scale, ScreenHeight * Scale,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (Window == nullptr) return false;
+  // On a high-density Wayland output SDL's sizes are in points, and the scale counts device pixels.
+  const int Density = PixelsPerPoint();
+  if (UsableKnown && Density > 1) {
+    Scale = DenseStartScale(Usable.w, Usable.h, FrameAllowanceWidth, FrameAllowanceHeight, Density,
+                            SurfaceInPoints());
+    SDL_SetWindowSize(Window, (ScreenWidth * Scale + Density - 1) / Density,
+                      (ScreenHeight * Scale + Density - 1) / Density);
+    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   // Where the window's frame is known before the window is shown, the scale makes room for that
   // frame instead of the allowance. (An X window manager tells its frame only once the window is
   // shown; a window that grew or shrank then would jump in front of the player.)
@@ -291,6 +317,15 @@ void SdlHost::GraphicsModeChanged(bool On) {
   if (On) {
     SDL_ShowWindow(Window);
     SDL_RaiseWindow(Window);
+    // Under Wayland the frame around the window (its decoration) exists only once the window is
+    // shown, and takes the least size only then: before the first picture, it goes with that.
+    SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
+    // A window without a surface would stay unseen, with nobody to end the program: that is the
+    // display's failure, said as such.
+    if (SDL_GetWindowSurface(Window) == nullptr) {
+      std::fprintf(stderr, "vordelimus: cannot draw into the window: %s\n", SDL_GetError());
+      throw ProgramExit{1};
+    }
     RedrawPending = true;
   } else {
     // The runtime's error report goes to the terminal, which the window must not hide.
@@ -310,6 +345,30 @@ void SdlHost::TakeSurface() {
   SurfaceHeight = Surface->h;
   SurfaceFormat = Surface->format->format;
   RedrawPending = true;
+  int PointWidth = 0;
+  int PointHeight = 0;
+  SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
+  const int Density = Surface->w == PointWidth && Surface->h == PointHeight ? PixelsPerPoint() : 1;
+  if (Density != SurfaceDensity) {
+    SurfaceDensity = Density;
+    MeasureWindow();
+  }
+}
+
+int SdlHost::PixelsPerPoint() const {
+  int PointWidth = 0;
+  int PointHeight = 0;
+  int PixelWidth = 0;
+  int PixelHeight = 0;
+  SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
+  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  return PointWidth > 0 && PixelWidth > PointWidth ? PixelWidth / PointWidth : 1;
+}
+
+void SdlHost::SurfaceSize(int& Width, int& Height) const {
+  SDL_GetWindowSizeInPixels(Window, &Width, &Height);
+  Width /= SurfaceDensity;
+  Height /= SurfaceDensity;
 }
 
 void SdlHost::MeasureWindow() {
@@ -318,7 +377,7 @@ void SdlHost::MeasureWindow() {
   int Height = 0;
   // The surface may be larger than the window (SDL made it for the size it believes); what lies
   // beyond the window is never seen, and the picture is centred in what is.
-  if (!X11.TrueSize(Width, Height)) SDL_GetWindowSizeInPixels(Window, &Width, &Height);
+  if (!X11.TrueSize(Width, Height)) SurfaceSize(Width, Height);
   if (Width == TrueWidth && Height == TrueHeight) return;
   TrueWidth = Width;
   TrueHeight = Height;
@@ -426,7 +485,7 @@ void SdlHost::PostPointer() {
   int PixelWidth = 0;
   int PixelHeight = 0;
   SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
-  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  SurfaceSize(PixelWidth, PixelHeight);
   if (WindowWidth <= 0 || WindowHeight <= 0) return;
   // Window coordinates to pixels, which differ on a high-density display.
   const GamePoint At = TargetToGame(Layout, Pointer->X * PixelWidth / WindowWidth,
@@ -458,7 +517,7 @@ void SdlHost::WarpPointer(int X, int Y) {
   int PixelWidth = 0;
   int PixelHeight = 0;
   SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
-  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  SurfaceSize(PixelWidth, PixelHeight);
   if (PixelWidth <= 0 || PixelHeight <= 0) return;
   // Pixels to window coordinates, which differ on a high-density display.
   SDL_WarpMouseInWindow(Window, At.X * WindowWidth / PixelWidth, At.Y * WindowHeight / PixelHeight);
@@ -551,6 +610,12 @@ bool SdlHost::ApplyEvent(const SDL_Event& Event) {
         case SDL_WINDOWEVENT_RESTORED:
           // Measured once, when the next motion or the redraw needs it.
           SizeUnknown = true;
+          RedrawPending = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A Wayland frame drawn by the program itself (libdecor's) shows its new state, lit or
+          // dimmed, only with the window's next picture.
           RedrawPending = true;
           break;
         default:
