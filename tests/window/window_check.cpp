@@ -17,18 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_picture.h"
 #include "support/x11_drive.h"
 
 namespace {
 
+using namespace GoldenPicture;
 using namespace XDrive;
-
-constexpr int GameWidth = 640;
-constexpr int GameHeight = 480;
-
-constexpr unsigned Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 int Failures = 0;
 
@@ -36,25 +31,6 @@ void Check(bool Ok, const std::string& What) {
   std::printf("%s: %s\n", Ok ? "ok" : "FAIL", What.c_str());
   std::fflush(stdout);
   if (!Ok) ++Failures;
-}
-
-// The golden picture as display colours (see tests/e2e/golden_screen_test.cpp for the format).
-std::vector<unsigned> LoadGolden(const std::string& Path) {
-  std::istringstream In(ReadFile(Path));
-  std::string Word;
-  int Background = 0;
-  In >> Word >> Background;
-  std::vector<unsigned> Colours;
-  Colours.reserve(GameWidth * GameHeight);
-  std::string Run;
-  while (In >> Run) {
-    const std::size_t Star = Run.find('*');
-    const int Colour = std::stoi(Run.substr(0, Star), nullptr, 16);
-    const int Count = std::stoi(Run.substr(Star + 1));
-    const unsigned Shown = Palette[Colour == 0 ? Background : Colour];
-    Colours.insert(Colours.end(), static_cast<std::size_t>(Count), Shown);
-  }
-  return Colours;
 }
 
 struct Layout {

@@ -1,0 +1,134 @@
+// The start screen in a compositor's screenshot (a binary PPM, as ImageMagick writes it from
+// weston-screenshooter's PNG): finds the picture at the scale given, in device pixels, and checks
+// it against the golden start screen pixel for pixel, each game pixel a whole Scale x Scale block.
+// Under Wayland the program draws its own arrow at the game's pointer, which rests at the middle
+// of the picture (320, 240) as long as the compositor's pointer stays off the window; that
+// arrow's 11 x 19 game pixels are left out of the comparison.
+// Prints "picture at X Y" (its top left in the screenshot) and the number of colours inside it;
+// exit code 0 when found and equal, 1 when not, 2 for wrong arguments or an unreadable file.
+// Usage: screenshot_check SHOT.ppm GOLDEN SCALE
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/golden_picture.h"
+
+namespace {
+
+using namespace GoldenPicture;
+
+struct Image {
+  int Width = 0;
+  int Height = 0;
+  std::vector<unsigned> Pixels;  // 0xRRGGBB, row by row
+  unsigned At(int X, int Y) const {
+    return Pixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Width) +
+                  static_cast<std::size_t>(X)];
+  }
+};
+
+// A binary PPM of 8 bits a channel ("P6", no comments, as ImageMagick writes it).
+bool ReadPpm(const std::string& Path, Image& Out) {
+  std::ifstream In(Path, std::ios::binary);
+  std::string Magic;
+  int MaxValue = 0;
+  In >> Magic >> Out.Width >> Out.Height >> MaxValue;
+  In.get();
+  if (!In || Magic != "P6" || MaxValue != 255 || Out.Width <= 0 || Out.Height <= 0) return false;
+  const std::size_t Count =
+      static_cast<std::size_t>(Out.Width) * static_cast<std::size_t>(Out.Height);
+  std::vector<unsigned char> Bytes(Count * 3);
+  In.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  if (!In) return false;
+  Out.Pixels.resize(Count);
+  for (std::size_t I = 0; I < Count; ++I) {
+    Out.Pixels[I] = (static_cast<unsigned>(Bytes[3 * I]) << 16) |
+                    (static_cast<unsigned>(Bytes[3 * I + 1]) << 8) | Bytes[3 * I + 2];
+  }
+  return true;
+}
+
+bool UnderArrow(int GX, int GY) {
+  return GX >= 320 && GX < 320 + 11 && GY >= 240 && GY < 240 + 19;
+}
+
+// The pixels of the picture at (Left, Top) that differ from the golden one, counting no further
+// than Limit.
+long Differences(const Image& Shot, const std::vector<unsigned>& Golden, int Scale, int Left,
+                 int Top, long Limit) {
+  long Wrong = 0;
+  for (int Y = 0; Y < GameHeight * Scale && Wrong < Limit; ++Y) {
+    const int GY = Y / Scale;
+    for (int X = 0; X < GameWidth * Scale && Wrong < Limit; ++X) {
+      const int GX = X / Scale;
+      if (UnderArrow(GX, GY)) continue;
+      if (Shot.At(Left + X, Top + Y) != Golden[static_cast<std::size_t>(GY * GameWidth + GX)]) {
+        ++Wrong;
+      }
+    }
+  }
+  return Wrong;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  if (Argc != 4) {
+    std::fprintf(stderr, "usage: screenshot_check SHOT.ppm GOLDEN SCALE\n");
+    return 2;
+  }
+  Image Shot;
+  if (!ReadPpm(Argv[1], Shot)) {
+    std::fprintf(stderr, "screenshot_check: cannot read %s as a binary PPM\n", Argv[1]);
+    return 2;
+  }
+  const std::vector<unsigned> Golden = LoadGolden(Argv[2]);
+  const int Scale = std::atoi(Argv[3]);
+  if (Golden.size() != static_cast<std::size_t>(GameWidth * GameHeight) || Scale < 1) {
+    std::fprintf(stderr, "screenshot_check: no 640 x 480 golden picture in %s, or no scale\n",
+                 Argv[2]);
+    return 2;
+  }
+  const int Width = GameWidth * Scale;
+  const int Height = GameHeight * Scale;
+  // The candidates: where the picture's corners and middle all have their colours; the first of
+  // them that matches throughout is the picture.
+  const unsigned TopLeft = Golden[0];
+  const unsigned BottomRight = Golden.back();
+  const unsigned Middle = Golden[static_cast<std::size_t>(200 * GameWidth + 40)];
+  long Best = -1;
+  for (int Top = 0; Top + Height <= Shot.Height; ++Top) {
+    for (int Left = 0; Left + Width <= Shot.Width; ++Left) {
+      if (Shot.At(Left, Top) != TopLeft ||
+          Shot.At(Left + Width - 1, Top + Height - 1) != BottomRight ||
+          Shot.At(Left + 40 * Scale, Top + 200 * Scale) != Middle) {
+        continue;
+      }
+      const long Wrong = Differences(Shot, Golden, Scale, Left, Top, 1000000);
+      if (Best < 0 || Wrong < Best) Best = Wrong;
+      if (Wrong != 0) continue;
+      std::set<unsigned> Colours;
+      for (int Y = 0; Y < Height; ++Y) {
+        for (int X = 0; X < Width; ++X) Colours.insert(Shot.At(Left + X, Top + Y));
+      }
+      std::printf("picture at %d %d\n", Left, Top);
+      std::printf(
+          "ok: the start screen at scale %d, every game pixel a %d x %d block equal to the "
+          "golden one; %zu colours in the picture\n",
+          Scale, Scale, Scale, Colours.size());
+      return 0;
+    }
+  }
+  if (Best < 0) {
+    std::printf("FAIL: no %d x %d picture at scale %d in the %d x %d screenshot\n", Width, Height,
+                Scale, Shot.Width, Shot.Height);
+  } else {
+    std::printf("FAIL: the nearest %d x %d picture at scale %d differs in %ld pixels\n", Width,
+                Height, Scale, Best);
+  }
+  return 1;
+}
