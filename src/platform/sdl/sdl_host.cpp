@@ -710,18 +710,26 @@ bool ShowsNothing(const std::string& Driver) {
 // The video drivers SDL may try when nobody named one: every driver that shows a picture.
 // Wayland's is left out when nothing names a compositor (neither WAYLAND_DISPLAY nor
 // XDG_RUNTIME_DIR), where it cannot connect and its library would only add a line of its own on
-// standard error.
+// standard error. In a Wayland session (WAYLAND_DISPLAY set) it comes first, before X11 through
+// XWayland: on an output of scale 2 the compositor stretches an X window with smoothing (107
+// colours in the picture instead of its 8), while the window of its own is sharp at every scale
+// (README.md, "Wayland").
 std::string DisplayDrivers() {
   const auto Set = [](const char* Name) {
     const char* Value = SDL_getenv(Name);
     return Value != nullptr && *Value != '\0';
   };
-  const bool WaylandReachable = Set("WAYLAND_DISPLAY") || Set("XDG_RUNTIME_DIR");
+  const bool WaylandSession = Set("WAYLAND_DISPLAY");
+  const bool WaylandReachable = WaylandSession || Set("XDG_RUNTIME_DIR");
   std::string Drivers;
   for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
     const std::string Name = SDL_GetVideoDriver(I);
     if (ShowsNothing(Name) || (Name == "wayland" && !WaylandReachable)) continue;
-    Drivers += (Drivers.empty() ? "" : ",") + Name;
+    if (Name == "wayland" && WaylandSession) {
+      Drivers = Name + (Drivers.empty() ? "" : ",") + Drivers;
+    } else {
+      Drivers += (Drivers.empty() ? "" : ",") + Name;
+    }
   }
   return Drivers;
 }
