@@ -7,7 +7,8 @@
 # desktop entry's id and its least size is known before its first picture; Esc, " Kilépés", the
 # frame's close button and SIGTERM each end it with exit code 0 and nothing on standard error; and
 # where no window surface can be had (SDL_FRAMEBUFFER_ACCELERATION=0, which leaves SDL 2's Wayland
-# driver none) it says so on one line and ends with exit code 1.
+# driver none; SDL 3 under SDL 2's API makes its texture all the same, and that case is skipped
+# there) it says so on one line and ends with exit code 1.
 # Usage: scripts/check-wayland.sh [--build DIR] [--servernum N]
 #   (default: the default preset's build/default; the X display: xvfb-run's first free one, from N)
 set -euo pipefail
@@ -161,6 +162,11 @@ if [ "${1:-}" = "--inside" ]; then
   echo "ok: SIGTERM ends it with exit code 0"
 
   # No window surface: one line, and exit code 1 instead of a process nobody sees.
+  # (sdl2-compat, SDL 2's API over SDL 3, names the library it loads.)
+  if grep -qa 'libSDL3\.so\.0' "$(ldd "$game" | awk '/libSDL2-2.0.so.0/ { print $3 }')"; then
+    echo "skipped: SDL 2's API over SDL 3 always has a window surface under Wayland"
+    exit 0
+  fi
   start SDL_FRAMEBUFFER_ACCELERATION=0
   ended
   [ "$code" = "1" ] || fail "without a window surface the game ended with exit code $code, not 1"

@@ -774,7 +774,8 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
   const QuitSignalsHeld Signals;
   const X11QuietAboutWindowsGone Quiet;
   // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
-  // 100 MB and 30 threads for a picture the processor scales in a millisecond.
+  // 100 MB and 30 threads for a picture the processor scales in a millisecond. (Under Wayland,
+  // which has no other surface, StartSdlVideo turns it back on.)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // A driver asked for by name (SDL_VIDEODRIVER) is SDL's business, the dummy driver of the tests
