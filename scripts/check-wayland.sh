@@ -16,9 +16,12 @@ cd "$(dirname "$0")/.."
 
 app=io.github.vordelimus.Vordelimus
 
-# What runs inside each virtual display: check-wayland.sh --inside GAME CHECKER GOLDEN SCALE SCRATCH.
+# What runs inside each virtual display:
+# check-wayland.sh --inside GAME CHECKER GOLDEN SCALE WIDTH HEIGHT GAME_SCALE SCRATCH: weston's
+# output WIDTH x HEIGHT points at SCALE, the game's picture expected at GAME_SCALE.
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" checker="$3" golden="$4" scale="$5" scratch="$6"
+  game="$2" checker="$3" golden="$4" scale="$5" width="$6" height="$7" game_scale="$8"
+  scratch="$9"
   fail() { echo "check-wayland: $*" >&2; exit 1; }
   export XDG_RUNTIME_DIR="$scratch/runtime"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -28,7 +31,7 @@ if [ "${1:-}" = "--inside" ]; then
   printf '[core]\nidle-time=0\n[shell]\nbackground-color=0xff0000ff\npanel-position=none\nlocking=false\n' \
     >"$scratch/weston.ini"
   weston -c "$scratch/weston.ini" --backend=x11-backend.so --use-pixman --debug \
-    --socket="$socket" --width=1024 --height=768 --scale="$scale" >"$scratch/weston.log" 2>&1 &
+    --socket="$socket" --width="$width" --height="$height" --scale="$scale" >"$scratch/weston.log" 2>&1 &
   weston_pid=$!
   pid=""
   trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; kill "$weston_pid" 2>/dev/null || true' EXIT
@@ -44,12 +47,11 @@ if [ "${1:-}" = "--inside" ]; then
   # weston's pointer follows the X pointer over its output window; parked in the output's top left
   # corner, it stays off the game's picture, whose own arrow then rests at the picture's middle.
   xdotool mousemove --window "$output" 1 1 sleep 0.1 mousemove --window "$output" 0 0
-  # On 1024 x 768 points: scale 1 on an output of scale 1; on one of scale 2, 2048 x 1536 device
-  # pixels, scale 2 (3 would not fit with a frame).
-  game_scale="$scale"
 
-  # Starts the game on the compositor alone, with the environment given (NAME=VALUE ...).
+  # Starts the game on the compositor alone, with the environment given (NAME=VALUE ...), the
+  # pointer parked off its window.
   start() {
+    xdotool mousemove --window "$output" 0 0
     (cd "$scratch/folder" &&
        exec env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY="$socket" "$@" "$game" \
          2>"$scratch/game.err") &
@@ -113,18 +115,22 @@ if [ "${1:-}" = "--inside" ]; then
   grep -aq "set_app_id(\"$app\")" "$scratch/game.err" ||
     fail "the window's app id is not $app"
   echo "ok: the app id is $app"
-  # The least size (libdecor adds its title bar) goes out before the window's first buffer.
-  surface="$(grep -ao 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' \
-               "$scratch/game.err" | head -n 1 | grep -o 'wl_surface@[0-9]*')"
-  awk -v attach="$surface.attach(wl_buffer@" '
+  # The least size (libdecor adds its title bar), at least the picture's own 640 x 480 device
+  # pixels, goes out before the window's first buffer.
+  # (The protocol's log names objects as wl_surface@29, or as wl_surface#29 from libwayland 1.23.)
+  surface="$(grep -ao 'get_xdg_surface(new id xdg_surface[@#][0-9]*, wl_surface[@#][0-9]*)' \
+               "$scratch/game.err" | head -n 1 | grep -o 'wl_surface[@#][0-9]*')"
+  awk -v attach="$surface.attach(wl_buffer" -v scale="$scale" '
     index($0, attach) { exit(least ? 0 : 1) }
     match($0, /set_min_size\([0-9]+, [0-9]+\)/) {
       split(substr($0, RSTART + 13, RLENGTH - 14), size, ", ")
-      if (size[1] >= 640 && size[2] >= 480) least = 1
+      if (size[1] * scale >= 640 && size[2] * scale >= 480) least = 1
     }
     END { if (!least) exit 1 }' "$scratch/game.err" ||
     fail "no least size of 640 x 480 before the window's first picture"
   echo "ok: the least size 640 x 480 is set before the first picture"
+  [ "$(grep -ac 'get_xdg_surface(' "$scratch/game.err")" -eq 1 ] ||
+    fail "the window was made more than once (SDL made it anew for its surface)"
   quiet || fail "the game wrote on standard error: $(grep -av '^\[' "$scratch/game.err" | head -n 3)"
   xdotool windowfocus --sync "$output" key Escape
   ended
@@ -151,7 +157,6 @@ if [ "${1:-}" = "--inside" ]; then
   [ "$code" = "0" ] || fail "the close button ended the game with exit code $code"
   quiet || fail "the game wrote on standard error: $(head -n 3 "$scratch/game.err")"
   echo "ok: the frame's close button ends it with exit code 0"
-  xdotool mousemove --window "$output" 0 0
 
   start
   picture || fail "the start screen did not appear for SIGTERM"
@@ -197,22 +202,40 @@ game="$(realpath "$build/vordelimus")"
 checker="$(realpath "$build/tests/window/screenshot_check")"
 golden="$(realpath tests/e2e/golden/start_screen.txt)"
 
+# SDL 2 before 2.28 makes the window's surface in points, and an output of scale 2 then shows only
+# even scales (README.md, Wayland); the library's file name carries its version (0.2600.5).
+sdl="$(readlink -f "$(ldd "$game" | awk '/libSDL2-2.0.so.0/ { print $3 }')")"
+sdl_minor="$(echo "$sdl" | sed -n 's/.*\.so\.0\.\([0-9]*\)[0-9][0-9]\.[0-9]*$/\1/p')"
+# Each case: the output's scale and its size in points, and the game's scale in device pixels. On
+# 1024 x 768 points the game fits at scale 1, and at scale 2 on 2048 x 1536 device pixels (3 would
+# not fit with the room a frame is given, 32 x 64 points); on 1400 x 1000 points at scale 2,
+# 2800 x 2000 device pixels, 3 fits.
+cases=("1 1024 768 1" "2 1024 768 2" "2 1400 1000 3")
+[ -n "$sdl_minor" ] && [ "$sdl_minor" -lt 28 ] && cases[2]="2 1400 1000 2"
+# SDL 2's API over SDL 3 (sdl2-compat, which names the library it loads) gives a Wayland window's
+# sizes in device pixels, and the frame's room counts in them: 3 fits on 2048 x 1536, 4 on
+# 2800 x 2200.
+if grep -qa 'libSDL3\.so\.0' "$sdl"; then
+  cases=("1 1024 768 1" "2 1024 768 3" "2 1400 1100 4")
+fi
 failures=0
-for scale in 1 2; do
-  echo "== weston, output scale $scale"
+for case in "${cases[@]}"; do
+  read -r scale width height game_scale <<< "$case"
+  echo "== weston, output ${width}x$height points at scale $scale: the picture at scale $game_scale"
   scratch="$(mktemp -d)"
-  # The virtual screen holds weston's output window: 1024 x 768 points in device pixels.
-  if xvfb-run -a "${servernum[@]}" -s "-screen 0 $((1024 * scale))x$((768 * scale))x24" \
+  # The virtual screen holds weston's output window, the output's size in device pixels.
+  if xvfb-run -a "${servernum[@]}" -s "-screen 0 $((width * scale))x$((height * scale))x24" \
        env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
-       "$0" --inside "$game" "$checker" "$golden" "$scale" "$scratch"; then
+       "$0" --inside "$game" "$checker" "$golden" "$scale" "$width" "$height" "$game_scale" \
+       "$scratch"; then
     rm -rf "$scratch"
   else
-    echo "FAIL: at output scale $scale (see $scratch)" >&2
+    echo "FAIL: on ${width}x$height points at output scale $scale (see $scratch)" >&2
     failures=$((failures + 1))
   fi
 done
 if [ "$failures" -gt 0 ]; then
-  echo "check-wayland: $failures output scale(s) failed" >&2
+  echo "check-wayland: $failures output(s) failed" >&2
   exit 1
 fi
-echo "check-wayland: under weston at output scale 1 and 2 the window shows the start screen pixel for pixel with its frame, app id and least size, ends with exit code 0 by Esc, \" Kilépés\", its close button and SIGTERM, and with 1 and a line where it gets no surface"
+echo "check-wayland: under weston at output scale 1 and 2 the window opens at the largest scale that fits in device pixels and shows the start screen pixel for pixel with its frame, app id and least size, ends with exit code 0 by Esc, \" Kilépés\", its close button and SIGTERM, and with 1 and a line where it gets no surface"

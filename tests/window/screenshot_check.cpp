@@ -74,6 +74,51 @@ long Differences(const Image& Shot, const std::vector<unsigned>& Golden, int Sca
   return Wrong;
 }
 
+struct Found {
+  bool Equal = false;
+  bool Candidate = false;
+  int Left = 0;
+  int Top = 0;
+};
+
+// The picture at Scale: the candidates are where its corners and a few dozen of its pixels of
+// other colours than the top left one, spread over it, all have their colours; the first of them
+// that matches throughout is the picture. Without one, the first candidate, if any.
+Found Find(const Image& Shot, const std::vector<unsigned>& Golden, int Scale) {
+  const int Width = GameWidth * Scale;
+  const int Height = GameHeight * Scale;
+  struct Sample {
+    int X, Y;
+    unsigned Colour;
+  };
+  std::vector<Sample> Samples = {{0, 0, Golden[0]}, {GameWidth - 1, GameHeight - 1, Golden.back()}};
+  for (int GY = 7; GY < GameHeight; GY += 16) {
+    for (int GX = 5; GX < GameWidth; GX += 3) {
+      const unsigned Colour = Golden[static_cast<std::size_t>(GY * GameWidth + GX)];
+      if (Colour != Golden[0] && !UnderArrow(GX, GY)) {
+        Samples.push_back({GX, GY, Colour});
+        break;
+      }
+    }
+  }
+  Found First;
+  for (int Top = 0; Top + Height <= Shot.Height; ++Top) {
+    for (int Left = 0; Left + Width <= Shot.Width; ++Left) {
+      bool Candidate = true;
+      for (const Sample& S : Samples) {
+        if (Shot.At(Left + S.X * Scale, Top + S.Y * Scale) != S.Colour) {
+          Candidate = false;
+          break;
+        }
+      }
+      if (!Candidate) continue;
+      if (Differences(Shot, Golden, Scale, Left, Top, 1) == 0) return {true, true, Left, Top};
+      if (!First.Candidate) First = {false, true, Left, Top};
+    }
+  }
+  return First;
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -93,42 +138,34 @@ int main(int Argc, char** Argv) {
                  Argv[2]);
     return 2;
   }
-  const int Width = GameWidth * Scale;
-  const int Height = GameHeight * Scale;
-  // The candidates: where the picture's corners and middle all have their colours; the first of
-  // them that matches throughout is the picture.
-  const unsigned TopLeft = Golden[0];
-  const unsigned BottomRight = Golden.back();
-  const unsigned Middle = Golden[static_cast<std::size_t>(200 * GameWidth + 40)];
-  long Best = -1;
-  for (int Top = 0; Top + Height <= Shot.Height; ++Top) {
-    for (int Left = 0; Left + Width <= Shot.Width; ++Left) {
-      if (Shot.At(Left, Top) != TopLeft ||
-          Shot.At(Left + Width - 1, Top + Height - 1) != BottomRight ||
-          Shot.At(Left + 40 * Scale, Top + 200 * Scale) != Middle) {
-        continue;
-      }
-      const long Wrong = Differences(Shot, Golden, Scale, Left, Top, 1000000);
-      if (Best < 0 || Wrong < Best) Best = Wrong;
-      if (Wrong != 0) continue;
-      std::set<unsigned> Colours;
-      for (int Y = 0; Y < Height; ++Y) {
-        for (int X = 0; X < Width; ++X) Colours.insert(Shot.At(Left + X, Top + Y));
-      }
-      std::printf("picture at %d %d\n", Left, Top);
-      std::printf(
-          "ok: the start screen at scale %d, every game pixel a %d x %d block equal to the "
-          "golden one; %zu colours in the picture\n",
-          Scale, Scale, Scale, Colours.size());
-      return 0;
+  const Found At = Find(Shot, Golden, Scale);
+  if (At.Equal) {
+    const int Width = GameWidth * Scale;
+    const int Height = GameHeight * Scale;
+    std::set<unsigned> Colours;
+    for (int Y = 0; Y < Height; ++Y) {
+      for (int X = 0; X < Width; ++X) Colours.insert(Shot.At(At.Left + X, At.Top + Y));
     }
+    std::printf("picture at %d %d\n", At.Left, At.Top);
+    std::printf(
+        "ok: the start screen at scale %d, every game pixel a %d x %d block equal to the "
+        "golden one; %zu colours in the picture\n",
+        Scale, Scale, Scale, Colours.size());
+    return 0;
   }
-  if (Best < 0) {
-    std::printf("FAIL: no %d x %d picture at scale %d in the %d x %d screenshot\n", Width, Height,
-                Scale, Shot.Width, Shot.Height);
+  if (At.Candidate) {
+    std::printf(
+        "FAIL: the picture at scale %d differs from the golden one in %ld pixels (the "
+        "first candidate, at %d %d)\n",
+        Scale, Differences(Shot, Golden, Scale, At.Left, At.Top, 1L << 40), At.Left, At.Top);
   } else {
-    std::printf("FAIL: the nearest %d x %d picture at scale %d differs in %ld pixels\n", Width,
-                Height, Scale, Best);
+    std::printf("FAIL: no picture at scale %d in the %d x %d screenshot\n", Scale, Shot.Width,
+                Shot.Height);
+  }
+  for (int Other = 1; Other <= 8; ++Other) {
+    if (Other != Scale && Find(Shot, Golden, Other).Equal) {
+      std::printf("  it is there at scale %d\n", Other);
+    }
   }
   return 1;
 }

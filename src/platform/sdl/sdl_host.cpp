@@ -244,9 +244,12 @@ bool SdlHost::Open() {
   if (UsableKnown)
     Scale = StartScale(Usable.w, Usable.h, FrameAllowanceWidth, FrameAllowanceHeight);
   // Shown when graphics mode starts, so that the window never sits empty before it.
+  std::uint32_t Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Under Wayland the surface is drawn with OpenGL ES (see StartSdlVideo): a window made without
+  // OpenGL would be made anew for it when first shown (SDL 2.32 does), and lose its least size.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "wayland") Flags |= SDL_WINDOW_OPENGL;
   Window = SDL_CreateWindow("VORDELIMUS", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            ScreenWidth * Scale, ScreenHeight * Scale,
-                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                            ScreenWidth * Scale, ScreenHeight * Scale, Flags);
   if (Window == nullptr) return false;
   // On a high-density Wayland output SDL's sizes are in points, and the scale counts device pixels.
   const int Density = PixelsPerPoint();
