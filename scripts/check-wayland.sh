@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Checks the game's own Wayland window, with no X display for the game: weston nested in a virtual
-# X server (Xvfb), its output at scale 1 and at scale 2. At each scale the window opens at the
-# scale that fits the output in device pixels; its start screen, read from weston's screenshot,
-# equals the golden one pixel for pixel, each game pixel a whole block of device pixels; its frame
-# (libdecor's title bar, as weston draws none) is there with the first picture; its app id is the
-# desktop entry's id and its least size is known before its first picture; Esc, " Kilépés", the
-# frame's close button and SIGTERM each end it with exit code 0 and nothing on standard error; and
-# where no window surface can be had (SDL_FRAMEBUFFER_ACCELERATION=0, which leaves SDL 2's Wayland
-# driver none; SDL 3 under SDL 2's API makes its texture all the same, and that case is skipped
-# there) it says so on one line and ends with exit code 1.
+# Checks the game's own Wayland window: weston nested in a virtual X server (Xvfb), on outputs at
+# scale 1 and 2. On each the window opens at the largest scale that fits the output in device
+# pixels; its start screen, read from weston's screenshot, equals the golden one pixel for pixel,
+# each game pixel a whole block of device pixels; its frame (libdecor's title bar, as weston draws
+# none) is there with the first picture; its app id is the desktop entry's id, and its least size
+# is known before its first picture; Esc, " Kilépés", the frame's close button and SIGTERM each end
+# it with exit code 0 and nothing on standard error; with an X display as well (a Wayland session
+# with XWayland) the window is still the Wayland one; and where no window surface can be had
+# (SDL_FRAMEBUFFER_ACCELERATION=0, which leaves SDL 2's Wayland driver none; SDL 3 under SDL 2's
+# API makes its texture all the same, and that case is skipped there) it says so on one line and
+# ends with exit code 1.
 # Usage: scripts/check-wayland.sh [--build DIR] [--servernum N]
 #   (default: the default preset's build/default; the X display: xvfb-run's first free one, from N)
 set -euo pipefail
@@ -50,10 +51,12 @@ if [ "${1:-}" = "--inside" ]; then
 
   # Starts the game on the compositor alone, with the environment given (NAME=VALUE ...), the
   # pointer parked off its window.
+  # With "-u DISPLAY" first in the environment there is no X display for it: that of a Wayland
+  # session with XWayland is the Xvfb one here.
   start() {
     xdotool mousemove --window "$output" 0 0
     (cd "$scratch/folder" &&
-       exec env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY="$socket" "$@" "$game" \
+       exec env -u SDL_VIDEODRIVER "$@" WAYLAND_DISPLAY="$socket" "$game" \
          2>"$scratch/game.err") &
     pid=$!
   }
@@ -99,7 +102,7 @@ if [ "${1:-}" = "--inside" ]; then
   quiet() { ! grep -qav '^\[' "$scratch/game.err"; }
 
   # The start: the picture, the frame above it, the app id and the least size.
-  start WAYLAND_DEBUG=client
+  start -u DISPLAY WAYLAND_DEBUG=client
   picture || fail "the start screen did not appear at scale $game_scale"
   grep '^ok' "$scratch/check.out"
   # The figures of bench/README.md: what the window of its own costs.
@@ -138,7 +141,7 @@ if [ "${1:-}" = "--inside" ]; then
   echo "ok: Esc ends it with exit code 0"
 
   # " Kilépés", the settings menu's last entry (its hit band is y 159 to 170), clicked.
-  start
+  start -u DISPLAY
   picture || fail "the start screen did not appear for the click"
   xdotool mousemove --window "$output" "$((left + 80 * game_scale))" "$((top + 165 * game_scale))" \
     sleep 0.2 click 1
@@ -149,7 +152,7 @@ if [ "${1:-}" = "--inside" ]; then
 
   # The frame's close button: at the title bar's right end, 16 points from the picture's right
   # edge and 12 above its top.
-  start
+  start -u DISPLAY
   picture || fail "the start screen did not appear for the close button"
   xdotool mousemove --window "$output" "$((left + 640 * game_scale - 16 * scale))" \
     "$((top - 12 * scale))" sleep 0.2 click 1
@@ -158,8 +161,11 @@ if [ "${1:-}" = "--inside" ]; then
   quiet || fail "the game wrote on standard error: $(head -n 3 "$scratch/game.err")"
   echo "ok: the frame's close button ends it with exit code 0"
 
+  # With an X display as well, as in a Wayland session with XWayland: the window is still the
+  # Wayland one, in weston's screenshot (README.md, Wayland).
   start
-  picture || fail "the start screen did not appear for SIGTERM"
+  picture || fail "with an X display as well the window did not appear under weston"
+  echo "ok: with an X display as well the window is a Wayland one"
   kill -TERM "$pid"
   ended
   [ "$code" = "0" ] || fail "SIGTERM ended the game with exit code $code"
@@ -172,7 +178,7 @@ if [ "${1:-}" = "--inside" ]; then
     echo "skipped: SDL 2's API over SDL 3 always has a window surface under Wayland"
     exit 0
   fi
-  start SDL_FRAMEBUFFER_ACCELERATION=0
+  start -u DISPLAY SDL_FRAMEBUFFER_ACCELERATION=0
   ended
   [ "$code" = "1" ] || fail "without a window surface the game ended with exit code $code, not 1"
   [ "$(wc -l <"$scratch/game.err")" -eq 1 ] &&
