@@ -2,12 +2,11 @@
 # Installs the Debian packages the build needs, when any is missing: with apt-get as root, through
 # sudo otherwise; without either it prints the apt-get line and stops.
 # Without an option: what building, testing and benchmarking the game need (scripts/test.sh,
-# scripts/check-window.sh, scripts/check-install.sh, scripts/check-package.sh, bench/run.sh,
-# fuzz/run.sh), and nothing of the browser's. With --play: only what building and running the
-# game needs (scripts/play.sh); with --package, that and what packing it for Debian adds (the deb
-# preset). With --web: what
-# building the browser page needs (scripts/web.sh); with --web-tests, that and the browser its
-# tests run in (scripts/test-web.sh).
+# scripts/check-window.sh, scripts/check-wayland.sh, scripts/check-install.sh,
+# scripts/check-package.sh, bench/run.sh, fuzz/run.sh), and nothing of the browser's. With --play:
+# only what building and running the game needs (scripts/play.sh); with --package, that and what
+# packing it for Debian adds (the deb preset). With --web: what building the browser page needs
+# (scripts/web.sh); with --web-tests, that and the browser its tests run in (scripts/test-web.sh).
 set -euo pipefail
 
 usage() {
@@ -16,8 +15,11 @@ usage() {
 }
 
 # The game: the compiler, CMake with its make generator, and SDL2's development files (which bring
-# the X11 headers and library the host asks the X server with).
-play=(cmake g++ make pkg-config libsdl2-dev)
+# the X11 headers and library the host asks the X server with, and EGL and OpenGL ES). Under
+# Wayland SDL loads two more, which nothing above depends on: the plugin that draws the window's
+# title bar and buttons where the compositor draws none (libdecor only recommends it), and Mesa's
+# drivers, which the window's surface is drawn with.
+play=(cmake g++ make pkg-config libsdl2-dev libdecor-0-plugin-1-cairo libgl1-mesa-dri)
 # The tests: GoogleTest, and for the window check and the benchmarks a virtual X display (xvfb-run
 # needs xauth, which xvfb only recommends) and xdotool to move the pointer and type into it; the
 # window check's own keys and clicks go through the XTEST extension, whose headers are libXtst's
@@ -43,6 +45,10 @@ tests+=(git lintian)
 # changes, pgrep, and dbus-launch, by which libdbus would start a session bus that outlives the
 # game.
 tests+=(openbox fluxbox icewm xfwm4 dbus-daemon wmctrl x11-utils dbus-x11 procps)
+# The Wayland check (scripts/check-wayland.sh): weston, nested in Xvfb with its X11 backend (its
+# screenshot tool, weston-screenshooter, comes with it); it needs no Xwayland, as the game talks
+# Wayland alone there.
+tests+=(weston)
 # The browser page: Debian's emscripten (it brings node and the JS optimizer's acorn). Its tests:
 # Debian's chromium, which puppeteer-core drives (npm, which comes with node, fetches that).
 web=(cmake make emscripten)

@@ -68,6 +68,39 @@ TEST(PictureLayout, WindowOpensAtTheLargestScaleThatFitsTheDesktopWithItsFrame) 
   }
 }
 
+TEST(StartScale, OnADenseOutputCountsDevicePixelsAndShowsOnlyWholeBlocks) {
+  struct Case {
+    int Width, Height, Density;
+    bool SurfaceInPoints;
+    int Scale;
+  };
+  const Case Cases[] = {
+      // An output of 1920 x 1080 points at scale 2: 3840 x 2160 device pixels, room for scale 4.
+      {1920, 1080, 2, false, 4},
+      {1920, 1080, 2, true, 4},
+      // 1440 x 900 points at scale 2: room for 3, which a surface in points cannot show whole.
+      {1440, 900, 2, false, 3},
+      {1440, 900, 2, true, 2},
+      // Too small even for 2 in device pixels: a surface in points still shows 2.
+      {600, 400, 2, false, 1},
+      {600, 400, 2, true, 2},
+      // Scale 1 outputs are what StartScale says.
+      {1920, 1080, 1, true, 2},
+      {1024, 768, 1, false, 1},
+      // Scale 3: 1280 x 800 points are 3840 x 2400 device pixels.
+      {1280, 800, 3, false, 4},
+      {1280, 800, 3, true, 3},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message()
+                 << C.Width << " x " << C.Height << " points at density " << C.Density
+                 << (C.SurfaceInPoints ? ", surface in points" : ""));
+    EXPECT_EQ(DenseStartScale(C.Width, C.Height, FrameAllowanceWidth, FrameAllowanceHeight,
+                              C.Density, C.SurfaceInPoints),
+              C.Scale);
+  }
+}
+
 TEST(PictureLayout, TargetPixelsMapToGamePixelsClampedAtTheBorder) {
   const PictureLayout L{2, 320, 60};
   struct Case {

@@ -1,11 +1,13 @@
 // The golden start screen as the window should show it: the 640 x 480 picture in display colours,
 // scaled by the largest whole number that fits the window, centred, black around it. Shared by the
-// programs that look at the real window from outside.
+// programs that look at the real window from outside, through X or through a compositor's
+// screenshot.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +41,14 @@ inline std::vector<unsigned> Parse(const std::string& Text) {
   }
   if (Colours.size() != static_cast<std::size_t>(GameWidth * GameHeight)) return {};
   return Colours;
+}
+
+// The same, read from the golden file at Path; empty when it cannot be read or is not one.
+inline std::vector<unsigned> LoadGolden(const std::string& Path) {
+  std::ifstream File(Path);
+  std::stringstream Text;
+  Text << File.rdbuf();
+  return Parse(Text.str());
 }
 
 struct Layout {

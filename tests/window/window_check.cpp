@@ -34,6 +34,7 @@ using namespace XDrive;
 
 using GoldenPicture::GameHeight;
 using GoldenPicture::GameWidth;
+using GoldenPicture::LoadGolden;
 
 int Failures = 0;
 
@@ -41,11 +42,6 @@ void Check(bool Ok, const std::string& What) {
   std::printf("%s: %s\n", Ok ? "ok" : "FAIL", What.c_str());
   std::fflush(stdout);
   if (!Ok) ++Failures;
-}
-
-// The golden picture as display colours.
-std::vector<unsigned> LoadGolden(const std::string& Path) {
-  return GoldenPicture::Parse(ReadFile(Path));
 }
 
 // The window coordinates of the middle of game pixel (X, Y).

@@ -48,6 +48,18 @@ constexpr int StartScale(int UsableWidth, int UsableHeight, int FrameWidth, int 
   return FittingScale(UsableWidth - FrameWidth, UsableHeight - FrameHeight);
 }
 
+// The start scale on a high-density output, Density device pixels to a point (2 on a Wayland output
+// of scale 2), where the desktop's sizes (Usable, Frame) are in points and the scale counts device
+// pixels. A window surface that SDL makes in points (SDL before 2.28) is stretched by Density on
+// its way out, so that only the multiples of Density show each game pixel as a whole block.
+constexpr int DenseStartScale(int UsableWidth, int UsableHeight, int FrameWidth, int FrameHeight,
+                              int Density, bool SurfaceInPoints) {
+  const int Scale = StartScale(UsableWidth * Density, UsableHeight * Density, FrameWidth * Density,
+                               FrameHeight * Density);
+  if (!SurfaceInPoints || Density <= 1) return Scale;
+  return std::max(Density, Scale / Density * Density);
+}
+
 // The picture centred in a target of Width x Height pixels. A target smaller than the picture
 // gets a negative offset: the middle of the picture shows and its edges are cut off.
 constexpr PictureLayout LayoutFor(int Width, int Height) {

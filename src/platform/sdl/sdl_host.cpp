@@ -131,6 +131,15 @@ bool MotionQueued = false;
 // The window's icon, as main gave it.
 std::optional<IconBitmap> Icon;
 
+// Whether the surface SDL makes of a texture (under Wayland) is as large as the window in points:
+// so in SDL 2 before 2.28, in pixels from then on. Which one it is the host sees once it has the
+// surface; the start scale must know it before.
+bool SurfaceInPoints() {
+  SDL_version Linked;
+  SDL_GetVersion(&Linked);
+  return SDL_VERSIONNUM(Linked.major, Linked.minor, Linked.patch) < SDL_VERSIONNUM(2, 28, 0);
+}
+
 int KeepMotion(void* /*Unused*/, SDL_Event* Event) {
   if (Event->type != SDL_MOUSEMOTION) return 1;
   if (MotionQueued) return 0;
@@ -168,6 +177,10 @@ class SdlHost final : public Host {
   // makes its next surface.
   void MeasureWindow();
   void RedrawAll();
+  // Device pixels to a window coordinate (a point): 2 on a Wayland output of scale 2, else 1.
+  int PixelsPerPoint() const;
+  // The window's size in the surface's pixels, as SDL has it.
+  void SurfaceSize(int& Width, int& Height) const;
   // Shows the pointer as the mouse driver has it now: the host's cursor shown or hidden, or the
   // drawn arrow brought to the pointer's place and sent out.
   void SyncCursor();
@@ -194,6 +207,10 @@ class SdlHost final : public Host {
   // The one size the surface, the layout and the pointer's mapping all follow: the window's, as
   // last measured, and whether a window event or a change of state since may have moved it.
   PixelSize WindowSize;
+  // Device pixels to a pixel of the surface: where SDL makes the surface in points on a
+  // high-density output (see SurfaceInPoints) it stretches it by the output's scale, block by
+  // block, and the picture is laid out in points.
+  int SurfaceDensity = 1;
   bool SizeUnknown = true;
   // The true size SDL was last told, once for each: a size it will not take is not pressed on it.
   PixelSize ToldSdl;
@@ -234,10 +251,22 @@ bool SdlHost::Open() {
   if (UsableKnown)
     Scale = StartScale(Usable.w, Usable.h, FrameAllowanceWidth, FrameAllowanceHeight);
   // Shown when graphics mode starts, so that the window never sits empty before it.
+  std::uint32_t Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Under Wayland the surface is drawn with OpenGL ES (see StartSdlVideo): a window made without
+  // OpenGL would be made anew for it when first shown (SDL 2.32 does), and lose its least size.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "wayland") Flags |= SDL_WINDOW_OPENGL;
   Window = SDL_CreateWindow("VORDELIMUS", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            ScreenWidth * Scale, ScreenHeight * Scale,
-                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                            ScreenWidth * Scale, ScreenHeight * Scale, Flags);
   if (Window == nullptr) return false;
+  // On a high-density Wayland output SDL's sizes are in points, and the scale counts device pixels.
+  const int Density = PixelsPerPoint();
+  if (UsableKnown && Density > 1) {
+    Scale = DenseStartScale(Usable.w, Usable.h, FrameAllowanceWidth, FrameAllowanceHeight, Density,
+                            SurfaceInPoints());
+    SDL_SetWindowSize(Window, (ScreenWidth * Scale + Density - 1) / Density,
+                      (ScreenHeight * Scale + Density - 1) / Density);
+    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   // Where the window's frame is known before the window is shown, the scale makes room for that
   // frame instead of the allowance. (An X window manager tells its frame only once the window is
   // shown; a window that grew or shrank then would jump in front of the player.)
@@ -298,6 +327,15 @@ void SdlHost::GraphicsModeChanged(bool On) {
   if (On) {
     SDL_ShowWindow(Window);
     SDL_RaiseWindow(Window);
+    // Under Wayland the frame around the window (its decoration) exists only once the window is
+    // shown, and takes the least size only then: before the first picture, it goes with that.
+    SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
+    // A window without a surface would stay unseen, with nobody to end the program: that is the
+    // display's failure, said as such.
+    if (SDL_GetWindowSurface(Window) == nullptr) {
+      std::fprintf(stderr, "vordelimus: cannot draw into the window: %s\n", SDL_GetError());
+      throw ProgramExit{1};
+    }
     RedrawPending = true;
   } else {
     // The runtime's error report goes to the terminal, which the window must not hide.
@@ -315,6 +353,16 @@ void SdlHost::TakeSurface() {
     SurfaceHeight = Surface->h;
     SurfaceFormat = Surface->format->format;
     RedrawPending = true;
+    // A surface the size of the window in points is stretched by the output's scale.
+    int PointWidth = 0;
+    int PointHeight = 0;
+    SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
+    const int Density =
+        Surface->w == PointWidth && Surface->h == PointHeight ? PixelsPerPoint() : 1;
+    if (Density != SurfaceDensity) {
+      SurfaceDensity = Density;
+      MeasureWindow();
+    }
   }
   // What lies beyond the window is never seen, and what lies beyond the surface is never drawn:
   // the picture is centred in what is both, whole.
@@ -325,6 +373,22 @@ void SdlHost::TakeSurface() {
   RedrawPending = true;
   // The pointer has not moved over the window, but the picture under it has.
   PostPointer();
+}
+
+int SdlHost::PixelsPerPoint() const {
+  int PointWidth = 0;
+  int PointHeight = 0;
+  int PixelWidth = 0;
+  int PixelHeight = 0;
+  SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
+  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  return PointWidth > 0 && PixelWidth > PointWidth ? PixelWidth / PointWidth : 1;
+}
+
+void SdlHost::SurfaceSize(int& Width, int& Height) const {
+  SDL_GetWindowSizeInPixels(Window, &Width, &Height);
+  Width /= SurfaceDensity;
+  Height /= SurfaceDensity;
 }
 
 void SdlHost::MeasureWindow() {
@@ -344,7 +408,8 @@ void SdlHost::MeasureWindow() {
       SDL_PumpEvents();
     }
   } else {
-    SDL_GetWindowSizeInPixels(Window, &Size.Width, &Size.Height);
+    // In the surface's pixels, which are points where SDL makes the surface in points.
+    SurfaceSize(Size.Width, Size.Height);
   }
   if (Size == WindowSize) return;
   WindowSize = Size;
@@ -449,7 +514,7 @@ void SdlHost::PostPointer() {
   int PixelWidth = 0;
   int PixelHeight = 0;
   SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
-  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  SurfaceSize(PixelWidth, PixelHeight);
   if (WindowWidth <= 0 || WindowHeight <= 0) return;
   // Window coordinates to pixels, which differ on a high-density display.
   const GamePoint At = TargetToGame(Layout, Pointer->X * PixelWidth / WindowWidth,
@@ -481,7 +546,7 @@ void SdlHost::WarpPointer(int X, int Y) {
   int PixelWidth = 0;
   int PixelHeight = 0;
   SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
-  SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  SurfaceSize(PixelWidth, PixelHeight);
   if (PixelWidth <= 0 || PixelHeight <= 0) return;
   // Pixels to window coordinates, which differ on a high-density display.
   SDL_WarpMouseInWindow(Window, At.X * WindowWidth / PixelWidth, At.Y * WindowHeight / PixelHeight);
@@ -576,6 +641,12 @@ bool SdlHost::ApplyEvent(const SDL_Event& Event) {
           SizeUnknown = true;
           RedrawPending = true;
           break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A Wayland frame drawn by the program itself (libdecor's) shows its new state, lit or
+          // dimmed, only with the window's next picture.
+          RedrawPending = true;
+          break;
         default:
           break;
       }
@@ -668,18 +739,26 @@ bool ShowsNothing(const std::string& Driver) {
 // The video drivers SDL may try when nobody named one: every driver that shows a picture.
 // Wayland's is left out when nothing names a compositor (neither WAYLAND_DISPLAY nor
 // XDG_RUNTIME_DIR), where it cannot connect and its library would only add a line of its own on
-// standard error.
+// standard error. In a Wayland session (WAYLAND_DISPLAY set) it comes first, before X11 through
+// XWayland: on an output of scale 2 the compositor stretches an X window with smoothing (107
+// colours in the picture instead of its 8), while the window of its own is sharp at every scale
+// (README.md, "Wayland").
 std::string DisplayDrivers() {
   const auto Set = [](const char* Name) {
     const char* Value = SDL_getenv(Name);
     return Value != nullptr && *Value != '\0';
   };
-  const bool WaylandReachable = Set("WAYLAND_DISPLAY") || Set("XDG_RUNTIME_DIR");
+  const bool WaylandSession = Set("WAYLAND_DISPLAY");
+  const bool WaylandReachable = WaylandSession || Set("XDG_RUNTIME_DIR");
   std::string Drivers;
   for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
     const std::string Name = SDL_GetVideoDriver(I);
     if (ShowsNothing(Name) || (Name == "wayland" && !WaylandReachable)) continue;
-    Drivers += (Drivers.empty() ? "" : ",") + Name;
+    if (Name == "wayland" && WaylandSession) {
+      Drivers = Name + (Drivers.empty() ? "" : ",") + Drivers;
+    } else {
+      Drivers += (Drivers.empty() ? "" : ",") + Name;
+    }
   }
   return Drivers;
 }
@@ -724,7 +803,8 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
   const QuitSignalsHeld Signals;
   const X11QuietAboutWindowsGone Quiet;
   // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
-  // 100 MB and 30 threads for a picture the processor scales in a millisecond.
+  // 100 MB and 30 threads for a picture the processor scales in a millisecond. (Under Wayland,
+  // which has no other surface, StartSdlVideo turns it back on.)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // A driver asked for by name (SDL_VIDEODRIVER) is SDL's business, the dummy driver of the tests

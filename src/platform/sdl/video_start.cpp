@@ -28,19 +28,53 @@ bool UserBusThere() {
          Status.st_uid == getuid();
 }
 
+constexpr char WaylandClassVariable[] = "SDL_VIDEO_WAYLAND_WMCLASS";
+
+// Sets the variable Name to Value while it lives, and puts back what was there.
+class EnvironmentWhile {
+ public:
+  EnvironmentWhile(const char* Variable, const char* Value)
+      : Name(Variable), Before(Environment(Variable)) {
+    setenv(Variable, Value, 1);
+  }
+  ~EnvironmentWhile() {
+    if (Before) {
+      setenv(Name, Before->c_str(), 1);
+    } else {
+      unsetenv(Name);
+    }
+  }
+  EnvironmentWhile(const EnvironmentWhile&) = delete;
+  EnvironmentWhile& operator=(const EnvironmentWhile&) = delete;
+
+ private:
+  const char* Name;
+  std::optional<std::string> Before;
+};
+
 }  // namespace
 
 int StartSdlVideo() {
   if (!Environment("DBUS_SESSION_BUS_ADDRESS") && !UserBusThere()) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   }
-  const std::optional<std::string> Locale = Environment("LC_ALL");
-  setenv("LC_ALL", "C", 1);
+  const EnvironmentWhile Locale("LC_ALL", "C");
+  // SDL 2 reads the Wayland app id from the environment only, and while it starts; a class the
+  // player set is kept.
+  const std::optional<std::string> Class = Environment(WaylandClassVariable);
+  const EnvironmentWhile AppIdentity(WaylandClassVariable, Class ? Class->c_str() : AppId);
   const int Result = SDL_Init(SDL_INIT_VIDEO);
-  if (Locale) {
-    setenv("LC_ALL", Locale->c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
+  if (Result != 0) return Result;
+  if (std::string(SDL_GetCurrentVideoDriver()) == "wayland") {
+    // SDL 3 (and SDL 2's API over it) takes the app id from a hint, read when the window is made.
+    // Under X11 it would name the window's class too, which stays the program's name there.
+    if (!Class) SDL_SetHint("SDL_APP_ID", AppId);
+    // SDL 2's Wayland driver has no window surface of its own, only the one it makes of a texture
+    // and a renderer (OpenGL ES through EGL); SDL decides at the first surface it is asked for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    // Where SDL stretches that texture (a surface in points on an output of scale 2), each pixel
+    // becomes a block.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   }
-  return Result;
+  return 0;
 }

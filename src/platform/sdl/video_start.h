@@ -19,4 +19,15 @@
 // game. Nobody would listen on that bus: the screen saver and the input methods SDL looks for
 // there are on the session's bus when the session has them. For this program the address is then
 // "disabled:", which libdbus takes for no bus at all.
+//
+// The window's Wayland app id is the desktop entry's id (AppId), by which docks and task
+// switchers find the entry and its icon; under X11 the window's class stays the program's name,
+// which the entry's StartupWMClass names.
+//
+// Under Wayland the window's surface is the accelerated one (a texture SDL draws with OpenGL ES),
+// as SDL 2's Wayland driver has no other; elsewhere it stays the driver's own, as the caller's
+// SDL_HINT_FRAMEBUFFER_ACCELERATION says.
 int StartSdlVideo();
+
+// The desktop entry's id.
+inline constexpr char AppId[] = "io.github.vordelimus.Vordelimus";
