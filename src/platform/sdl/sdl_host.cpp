@@ -806,7 +806,6 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
   // 100 MB and 30 threads for a picture the processor scales in a millisecond. (Under Wayland,
   // which has no other surface, StartSdlVideo turns it back on.)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // A driver asked for by name (SDL_VIDEODRIVER) is SDL's business, the dummy driver of the tests
   // among them; otherwise only a display that shows the window will do.
   const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
