@@ -50,9 +50,14 @@ case "${1:-}" in
   *) usage ;;
 esac
 
+# What is installed, and what the installed packages provide: a package that provides a name
+# stands for it (sdl2-compat's libsdl2-compat-dev provides libsdl2-dev, and asking apt for
+# libsdl2-dev would remove it).
+present="$(dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Provides}\n' 2>/dev/null | awk -F'\t' '
+  $1 ~ /^ii/ { print $2; n = split($3, name, /, */); for (i = 1; i <= n; i++) { sub(/ .*/, "", name[i]); print name[i] } }')"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF -- "$p" <<<"$present" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
