@@ -12,7 +12,7 @@
 #     --no-web          leave out scripts/test-web.sh
 #     --install-check   also scripts/check-install.sh, after scripts/test.sh
 #     --window-check    also the game in real windows, after scripts/test.sh: tests/window/run.sh
-#                       (a bare Xvfb) and scripts/check-window.sh (Xvfb and openbox)
+#                       --quits 20 (a bare Xvfb) and scripts/check-window.sh (Xvfb and openbox)
 #     --jobs N          builds and tests inside use N processors (nproc there says N)
 #     --stale-mirror    apt in the root accepts Release files past their Valid-Until (a mirror
 #                       that has stopped following sid, say)
@@ -357,6 +357,21 @@ if [ "$cache" -eq 1 ] || [ "$fresh" -eq 1 ]; then
 fi
 say "$release: the minbase root is ready and up to date ($((SECONDS - start)) s)"
 
+# X displays of the root's own. Its /tmp is its own, so xvfb-run -a there would take :99 whatever
+# this machine or another root runs there, and X clients reach a server by the abstract socket,
+# which every root shares with the host. The root takes a block of ten displays no one else holds
+# (a lock under /run/lock for each block, and no socket of the block in use), and xvfb-run in the
+# root is sent to it by lock files of the displays below the block.
+for base in $(seq 300 10 990); do
+  exec 8>"/run/lock/vordelimus-displays-$base.lock"
+  flock -n 8 || continue
+  grep -qE "@/tmp/\.X11-unix/X$((base / 10))[0-9]\b" /proc/net/unix || break
+  exec 8>&-
+done
+[ -e /proc/self/fd/8 ] || die "no free block of X displays between :300 and :999"
+for ((n = 99; n < base; n++)); do : >"$root/tmp/.X$n-lock"; done
+say "$release: X displays :$base to :$((base + 9)) for the root"
+
 # A clean clone of the commit: only what is committed.
 say "$release: the commit ${commit:0:12}, cloned into the root's /root/vordelimus"
 git clone -q --no-hardlinks "$repo" "$root/root/vordelimus"
@@ -435,7 +450,7 @@ no_browser() {
 step "scripts/test.sh installed no emscripten, chromium, npm or nodejs" no_browser
 
 if [ "$window_check" -eq 1 ]; then
-  step "tests/window/run.sh" tests/window/run.sh --build build/default
+  step "tests/window/run.sh --quits 20" tests/window/run.sh --build build/default --quits 20
   step "scripts/check-window.sh" scripts/check-window.sh --build build/default
 fi
 [ "$install_check" -eq 0 ] || step "scripts/check-install.sh" scripts/check-install.sh
