@@ -16,6 +16,8 @@
 #     --jobs N          builds and tests inside use N processors (nproc there says N)
 #     --stale-mirror    apt in the root accepts Release files past their Valid-Until (a mirror
 #                       that has stopped following sid, say)
+#     --also COMMAND    also COMMAND (a line for bash in the clone, e.g. "fuzz/run.sh 10"), after
+#                       the other checks and before scripts/test-web.sh; may be given again
 #     --keep-going      run every step even after one has failed, and list the failures at the end
 #     --no-cache        bootstrap afresh even when a cached root is there (and cache the new one)
 #     --keep            keep the root (its mounts are undone all the same) and print where it is
@@ -38,7 +40,8 @@ set -euo pipefail
 
 usage() {
   echo "usage: scripts/check-fresh.sh [--sdl2-compat] [--no-web] [--install-check] [--jobs N]" \
-    "[--window-check] [--keep-going] [--stale-mirror] [--no-cache] [--keep] RELEASE" >&2
+    "[--window-check] [--also COMMAND]... [--keep-going] [--stale-mirror] [--no-cache] [--keep]" \
+    "RELEASE" >&2
   exit 2
 }
 
@@ -125,6 +128,7 @@ web=1
 install_check=0
 window_check=0
 keep_going=0
+also=()
 jobs=""
 cache=1
 keep=0
@@ -141,6 +145,11 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     --stale-mirror) stale=1 ;;
+    --also)
+      [ $# -ge 2 ] || usage
+      also+=("$2")
+      shift
+      ;;
     --keep-going) keep_going=1 ;;
     --no-cache) cache=0 ;;
     --keep) keep=1 ;;
@@ -377,9 +386,10 @@ say "$release: the commit ${commit:0:12}, cloned into the root's /root/vordelimu
 git clone -q --no-hardlinks "$repo" "$root/root/vordelimus"
 git -C "$root/root/vordelimus" -c advice.detachedHead=false checkout -q "$commit"
 
-in_root "$compat" "$web" "$install_check" "$window_check" "$keep_going" <<'EOF'
+in_root "$compat" "$web" "$install_check" "$window_check" "$keep_going" "${also[@]}" <<'EOF'
 set -euo pipefail
 compat="$1" web="$2" install_check="$3" window_check="$4" keep_going="$5"
+shift 5
 export DEBIAN_FRONTEND=noninteractive
 t0=$SECONDS
 failed=()
@@ -454,6 +464,9 @@ if [ "$window_check" -eq 1 ]; then
   step "scripts/check-window.sh" scripts/check-window.sh --build build/default
 fi
 [ "$install_check" -eq 0 ] || step "scripts/check-install.sh" scripts/check-install.sh
+for command in "$@"; do
+  step "$command" bash -c "$command"
+done
 [ "$compat" -eq 0 ] || step "sdl2-compat still in place" is_compat
 [ "$web" -eq 0 ] || step "scripts/test-web.sh" scripts/test-web.sh
 
