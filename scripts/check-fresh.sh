@@ -13,7 +13,8 @@
 #     --install-check   also scripts/check-install.sh, after scripts/test.sh
 #     --window-check    also the game in real windows, after scripts/test.sh: tests/window/run.sh
 #                       --quits 20 (a bare Xvfb) and scripts/check-window.sh (Xvfb and openbox)
-#     --jobs N          builds and tests inside use N processors (nproc there says N)
+#     --jobs N          builds and tests inside use N processors (OMP_NUM_THREADS=N, which nproc
+#                       honours, so the scripts' -j "$(nproc)" is -j N)
 #     --stale-mirror    apt in the root accepts Release files past their Valid-Until (a mirror
 #                       that has stopped following sid, say)
 #     --also COMMAND    also COMMAND (a line for bash in the clone, e.g. "fuzz/run.sh 10"), after
@@ -180,9 +181,12 @@ commit="$(git -C "$repo" rev-parse HEAD)"
 [ -z "$(git -C "$repo" status --porcelain --untracked-files=no)" ] ||
   say "uncommitted changes are not tested: the root gets the commit ${commit:0:12}"
 roots="${VORDELIMUS_ROOTS:-/var/cache/vordelimus/roots}"
+mkdir -p "$roots"
+# Without links, as /proc/PID/root names the root.
+roots="$(cd "$roots" && pwd -P)"
 tarball="$roots/$release.tar.zst"
 archives="$roots/$release-archives"
-mkdir -p "$roots" "$archives/partial"
+mkdir -p "$archives/partial"
 # One check of a release at a time: they share its cached root and its packages.
 exec 9>"$roots/$release.lock"
 if ! flock -n 9; then
