@@ -15,6 +15,14 @@ app=io.github.vordelimus.Vordelimus
 sizes=(16 32 48 64 128 256)
 build=build/deb
 
+# How many pixels two pictures differ in. ImageMagick 6 prints the count alone; ImageMagick 7
+# (Debian after 13) adds its share of the picture in brackets: "0 (0)".
+differing_pixels() {
+  local out
+  out="$(compare -metric AE "$1" "$2" null: 2>&1 || true)"
+  echo "${out%% (*}"
+}
+
 # What runs inside the virtual display: check-install.sh --window EXEC-LINE SCRATCH.
 if [ "${1:-}" = "--window" ]; then
   exec_line="$2" scratch="$3"
@@ -42,7 +50,7 @@ if [ "${1:-}" = "--window" ]; then
        [ "$height" -eq $((480 * scale)) ]; then
       # Back to one window pixel a game pixel (each game pixel is a scale x scale block).
       convert "$scratch/window.png" -sample 640x480 "$scratch/frame.png"
-      differing="$(compare -metric AE "$scratch/frame.png" "$expected" null: 2>&1 || true)"
+      differing="$(differing_pixels "$scratch/frame.png" "$expected")"
       if [ "$differing" = "0" ]; then seen=yes; break; fi
     else
       differing="the window is ${width}x${height}"
@@ -172,7 +180,7 @@ svg="$icons/scalable/apps/$app.svg"
 # Drawn at 13 x 13, the SVG is the sprite pixel for pixel: the 16 px icon without its rim.
 rsvg-convert -w 13 -h 13 "$svg" -o "$scratch/svg13.png"
 convert "$icons/16x16/apps/$app.png" -crop 13x13+1+1 +repage "$scratch/png13.png"
-differing="$(compare -metric AE "$scratch/svg13.png" "$scratch/png13.png" null: 2>&1 || true)"
+differing="$(differing_pixels "$scratch/svg13.png" "$scratch/png13.png")"
 [ "$differing" = 0 ] || fail "the SVG drawn at 13 px differs from the sprite in $differing pixels"
 echo "${#sizes[@]} sizes and the SVG show the mine"
 

@@ -13,4 +13,10 @@ cmake --build --preset web -j "$(nproc)"
 command -v npm >/dev/null 2>&1 || { echo "test-web: npm is missing (it comes with Node.js)" >&2; exit 1; }
 cd tests/web
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-node --test --test-concurrency=1 --test-timeout=180000
+# One file after another, each with its own server and browser; each test ends itself after three
+# minutes (Debian 12's node 18 has neither --test-concurrency nor --test-timeout).
+status=0
+for file in *.test.mjs; do
+  node --test "$file" || status=1
+done
+exit "$status"

@@ -132,12 +132,22 @@ void Fill(const std::string& Name) {
   close(Fd);
 }
 
-// The current folder on a small file system of its own, for this child alone.
+// Says on standard error which step of setting up a case failed, and why.
+bool Done(bool Succeeded, const char* Step) {
+  if (!Succeeded) std::fprintf(stderr, "%s: %s\n", Step, std::strerror(errno));
+  return Succeeded;
+}
+
+// The current folder on a small file system of its own, for this child alone. A root whose / is
+// no mount point (a chroot into a plain folder) refuses to make / private.
 bool OwnSmallDisk(const std::string& Path) {
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("tmpfs", Path.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0 &&
-         chdir(Path.c_str()) == 0 && chown(".", PlayerUid(), PlayerGid()) == 0;
+  return Done(unshare(CLONE_NEWNS) == 0, "a mount namespace of its own (unshare)") &&
+         Done(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0,
+              "/ made private in it (is / a mount point?)") &&
+         Done(mount("tmpfs", Path.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0,
+              "a 64 KiB tmpfs on the scratch folder") &&
+         Done(chdir(Path.c_str()) == 0, "into the tmpfs") &&
+         Done(chown(".", PlayerUid(), PlayerGid()) == 0, "the tmpfs given to the player");
 }
 bool ReadOnlyDisk(const std::string& Path) {
   return mount(nullptr, Path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -194,9 +204,11 @@ int PlayCase(const FaultCase& Case, const std::string& Path, Outcome& Out) {
   // A game that hangs on its file ends here, and the test says so.
   alarm(10);
   if (Case.OwnDisk && !OwnSmallDisk(Path)) return 241;
-  if (!Case.OwnDisk && chown(".", PlayerUid(), PlayerGid()) != 0) return 242;
+  if (!Case.OwnDisk &&
+      !Done(chown(".", PlayerUid(), PlayerGid()) == 0, "the folder given to the player"))
+    return 242;
   Case.SetUp(Path);
-  if (!BecomePlayer()) return 240;
+  if (!Done(BecomePlayer(), "becoming the player")) return 240;
   HeadlessHost Script;
   Script.SetTimeOfDay(424242);
   Scenario Game{Script};
@@ -228,7 +240,7 @@ int PlayCase(const FaultCase& Case, const std::string& Path, Outcome& Out) {
   }
   Game.Start();
   const HeadlessResult Result = RunHeadless(Script, RunProgram);
-  if (!BackToRoot()) return 243;
+  if (!Done(BackToRoot(), "back to root")) return 243;
   Out.ExitCode = Result.ExitCode;
   Out.ScriptRanOut = Result.ScriptRanOut;
   Store(Out.Seen, sizeof Out.Seen, Seen);

@@ -2,13 +2,12 @@
 // game uses stay the game's and the browser's shortcuts the browser's, the right button opens no
 // menu, best times with the storage blocked, carrying toplist.dat in and out, and the end of the
 // program with the offer to start again.
-import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { codePageBytes, goldenMismatch, openGame, pagePoint, pressKey, rest,
-         serveAndLaunch, storedToplist } from "./support.mjs";
+         serveAndLaunch, storedToplist, test } from "./support.mjs";
 
 const site = serveAndLaunch();
 

@@ -3,11 +3,10 @@
 // Hungarian name typed as key presses, the toplist.dat bytes in the browser's storage, the table
 // after a reload, and Esc ending the program with code 0. tests/webhost plays the same script on
 // the headless host, so both builds answer for the same pictures and bytes.
-import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { advanceClock, codePageBytes, goldenMismatch, openGame, pagePoint, pressKey,
-         rest, serveAndLaunch, storedToplist } from "./support.mjs";
+         rest, serveAndLaunch, storedToplist, test } from "./support.mjs";
 
 const script = readFileSync(new URL("seeded_win.txt", import.meta.url), "utf8")
     .split("\n").map((text, i) => ({ line: i + 1, text }))

@@ -1,7 +1,7 @@
 // What the browser tests share: a static server for the built page on a free loopback port,
 // Debian's chromium started headless through puppeteer-core, the page's golden pictures, and
 // waiting for the program to rest.
-import { before, after } from "node:test";
+import { before, after, test as nodeTest } from "node:test";
 import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -11,6 +11,10 @@ import puppeteer from "puppeteer-core";
 export const siteDir = process.env.VORDELIMUS_SITE ??
     new URL("../../build/web/site/", import.meta.url).pathname;
 export const chromiumPath = process.env.VORDELIMUS_CHROMIUM ?? "/usr/bin/chromium";
+
+// A test of the page, ended after three minutes at the latest, so that a page that hangs fails
+// the test instead of the run (node's --test-timeout is newer than Debian 12's node 18).
+export const test = (name, fn) => nodeTest(name, { timeout: 180000 }, fn);
 
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
                 ".wasm": "application/wasm" };
