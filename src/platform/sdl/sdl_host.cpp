@@ -107,6 +107,7 @@ bool SdlHost::Open() {
     }
   }
   X11.Bind(Window, KeyBufferSize);
+  if (X11.Bound()) Events = &X11;
   // The pointer stays where the mouse driver's reset puts it until the host's pointer moves.
   SDL_GetMouseState(&Seen.X, &Seen.Y);
   SDL_StartTextInput();
@@ -124,6 +125,7 @@ void SdlHost::Close() {
   if (ArrowImage != nullptr) SDL_FreeSurface(ArrowImage);
   ArrowImage = nullptr;
   X11.Unbind();
+  Events = &SdlWait;
   if (Window != nullptr) SDL_DestroyWindow(Window);
   Window = nullptr;
   Surface = nullptr;
@@ -473,34 +475,9 @@ void SdlHost::Pump(bool Wait) {
   if (Wait) {
     SyncCursor();
     if (RedrawPending) RedrawAll();
-    X11.ThinQueuedInput();
-    bool Got = false;
-    if (X11.Bound()) {
-      for (;;) {
-        SDL_PumpEvents();
-        X11.NewBatch();
-        Got = SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-        if (Got) break;
-        X11.ThinQueuedInput();
-        X11.WaitForInput();
-      }
-    } else {
-      Got = SDL_WaitEvent(&Event) != 0;
-    }
-    // The wait has just asked the display server; the polls right behind it need not.
-    LastPumpMs = SDL_GetTicks64();
-    if (Got) Stop = ApplyEvent(Event);
+    if (Events->WaitForEvent(Event)) Stop = ApplyEvent(Event);
   } else {
-    // The program polls in bursts; asking the display server more than once a millisecond only
-    // costs system calls, and a poll that finds nothing soon blocks in SDL_WaitEvent, which asks
-    // again before it sleeps.
-    const std::uint64_t Now = SDL_GetTicks64();
-    if (Now != LastPumpMs) {
-      LastPumpMs = Now;
-      X11.ThinQueuedInput();
-      SDL_PumpEvents();
-      X11.NewBatch();
-    }
+    Events->PollIfDue();
   }
   while (!Stop && SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     Stop = ApplyEvent(Event);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/frame_scaling.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_present.h"
@@ -71,6 +72,9 @@ class SdlHost final : public Host {
 
   SDL_Window* Window = nullptr;
   X11Window X11;
+  // The wait for events: X11's when the window is bound to it, else SDL's own.
+  SdlEventWait SdlWait;
+  EventWait* Events = &SdlWait;
   SDL_Surface* Surface = nullptr;
   int SurfaceWidth = 0;
   int SurfaceHeight = 0;
@@ -112,5 +116,4 @@ class SdlHost final : public Host {
   WindowPoint Seen;
   bool MotionSeen = false;
   int Buttons = 0;
-  std::uint64_t LastPumpMs = ~std::uint64_t{0};
 };

@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/runtime.h"
+#include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_host_internal.h"
 #include "platform/sdl/video_start.h"
@@ -57,16 +58,11 @@ std::string DisplayDrivers() {
 // program with 0 then too instead of killing it.
 class QuitSignalsHeld {
  public:
-  QuitSignalsHeld() {
-    sigemptyset(&Quits);
-    sigaddset(&Quits, SIGTERM);
-    sigaddset(&Quits, SIGINT);
-    sigprocmask(SIG_BLOCK, &Quits, &Before);
-  }
+  QuitSignalsHeld() { sigprocmask(SIG_BLOCK, &QuitSignals(), &Before); }
   ~QuitSignalsHeld() {
     // One that came in the meantime has been answered: the program is ending anyway.
     const timespec Now{0, 0};
-    while (sigtimedwait(&Quits, nullptr, &Now) > 0) {
+    while (sigtimedwait(&QuitSignals(), nullptr, &Now) > 0) {
     }
     sigprocmask(SIG_SETMASK, &Before, nullptr);
   }
@@ -74,16 +70,10 @@ class QuitSignalsHeld {
   QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
 
   // Lets SDL's handlers have them; one that waited is delivered now.
-  void Release() const {
-    sigset_t Others = Before;
-    sigdelset(&Others, SIGTERM);
-    sigdelset(&Others, SIGINT);
-    sigprocmask(SIG_SETMASK, &Others, nullptr);
-  }
-  void Hold() const { sigprocmask(SIG_BLOCK, &Quits, nullptr); }
+  void Release() const { sigprocmask(SIG_UNBLOCK, &QuitSignals(), nullptr); }
+  void Hold() const { sigprocmask(SIG_BLOCK, &QuitSignals(), nullptr); }
 
  private:
-  sigset_t Quits;
   sigset_t Before;
 };
 
