@@ -290,11 +290,7 @@ TEST(X11WindowSize, TheLastConfigureOfABatchWinsHoweverTheBatchWasRead) {
   ASSERT_EQ(SDL_GetWindowWMInfo(Window, &Info), SDL_TRUE);
   Display* Other = XOpenDisplay(nullptr);
   ASSERT_NE(Other, nullptr);
-  const auto Pump = [&] {
-    X11.ThinQueuedInput();
-    SDL_PumpEvents();
-    X11.NewBatch();
-  };
+  const auto Pump = [&] { X11.Poll(); };
   Pump();
   for (const bool ReadByRoundTrip : {false, true}) {
     SCOPED_TRACE(ReadByRoundTrip ? "read by a round trip" : "read by SDL's pump");

@@ -1,19 +1,19 @@
 // The real host: one SDL2 window whose surface shows the 640 x 480 picture scaled by a whole
 // number, the host's own cursor (or, where it cannot be warped, our arrow drawn over the picture)
 // standing in for the mouse driver's pointer, and the keyboard and mouse fed into the key buffer
-// and the driver. No GPU and no renderer: the window surface only.
+// and the driver. No GPU and no renderer: the window surface only. Start-up, which makes the host
+// and closes it around the program, is sdl_start.cpp.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,102 +24,13 @@
 #include "platform/pckeys.h"
 #include "platform/runtime.h"
 #include "platform/sdl/frame_scaling.h"
+#include "platform/sdl/sdl_host_internal.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_present.h"
-#include "platform/sdl/video_start.h"
 #include "platform/sdl/x11_window.h"
 #include "platform/text_input.h"
 
 namespace {
-
-// The keys of the PC's table by SDL's name for them. The keys that type go by their place on the
-// keyboard, as the PC's codes for them with Ctrl and Alt do (Alt+D is the key in D's place on any
-// layout); the others by their meaning, so that a key the desktop made Esc acts as Esc.
-struct NamedKey {
-  SDL_Keycode Key;
-  PcKey Pc;
-};
-constexpr NamedKey NamedKeys[] = {
-    {SDLK_RETURN, PcKey::Enter},
-    {SDLK_KP_ENTER, PcKey::KeypadEnter},
-    {SDLK_ESCAPE, PcKey::Esc},
-    {SDLK_TAB, PcKey::Tab},
-    {SDLK_BACKSPACE, PcKey::Backspace},
-    {SDLK_UP, PcKey::Up},
-    {SDLK_DOWN, PcKey::Down},
-    {SDLK_LEFT, PcKey::Left},
-    {SDLK_RIGHT, PcKey::Right},
-    {SDLK_HOME, PcKey::Home},
-    {SDLK_END, PcKey::End},
-    {SDLK_PAGEUP, PcKey::PgUp},
-    {SDLK_PAGEDOWN, PcKey::PgDn},
-    {SDLK_INSERT, PcKey::Ins},
-    {SDLK_DELETE, PcKey::Del},
-    {SDLK_F1, PcKey::F1},
-    {SDLK_F2, PcKey::F2},
-    {SDLK_F3, PcKey::F3},
-    {SDLK_F4, PcKey::F4},
-    {SDLK_F5, PcKey::F5},
-    {SDLK_F6, PcKey::F6},
-    {SDLK_F7, PcKey::F7},
-    {SDLK_F8, PcKey::F8},
-    {SDLK_F9, PcKey::F9},
-    {SDLK_F10, PcKey::F10},
-    {SDLK_F11, PcKey::F11},
-    {SDLK_F12, PcKey::F12},
-};
-struct PlacedKey {
-  SDL_Scancode Scan;
-  PcKey Pc;
-};
-constexpr PlacedKey PlacedKeys[] = {
-    {SDL_SCANCODE_MINUS, PcKey::Minus},
-    {SDL_SCANCODE_EQUALS, PcKey::Equals},
-    {SDL_SCANCODE_LEFTBRACKET, PcKey::LeftBracket},
-    {SDL_SCANCODE_RIGHTBRACKET, PcKey::RightBracket},
-    {SDL_SCANCODE_SEMICOLON, PcKey::Semicolon},
-    {SDL_SCANCODE_APOSTROPHE, PcKey::Apostrophe},
-    {SDL_SCANCODE_GRAVE, PcKey::Grave},
-    {SDL_SCANCODE_BACKSLASH, PcKey::Backslash},
-    {SDL_SCANCODE_COMMA, PcKey::Comma},
-    {SDL_SCANCODE_PERIOD, PcKey::Period},
-    {SDL_SCANCODE_SLASH, PcKey::Slash},
-    {SDL_SCANCODE_SPACE, PcKey::Space},
-};
-// Without Num Lock the keypad's digits are the cursor keys, as on the PC.
-constexpr NamedKey KeypadKeys[] = {
-    {SDLK_KP_8, PcKey::Up},       {SDLK_KP_2, PcKey::Down}, {SDLK_KP_4, PcKey::Left},
-    {SDLK_KP_6, PcKey::Right},    {SDLK_KP_7, PcKey::Home}, {SDLK_KP_1, PcKey::End},
-    {SDLK_KP_9, PcKey::PgUp},     {SDLK_KP_3, PcKey::PgDn}, {SDLK_KP_0, PcKey::Ins},
-    {SDLK_KP_PERIOD, PcKey::Del},
-};
-
-std::optional<PcKey> PcKeyOf(const SDL_Keysym& Sym) {
-  for (const NamedKey& Entry : NamedKeys) {
-    if (Entry.Key == Sym.sym) return Entry.Pc;
-  }
-  // SDL numbers the letters and the digits 1 to 0 in a row each, as PcKey does.
-  static_assert(SDL_SCANCODE_Z - SDL_SCANCODE_A ==
-                static_cast<int>(PcKey::Z) - static_cast<int>(PcKey::A));
-  static_assert(SDL_SCANCODE_0 - SDL_SCANCODE_1 ==
-                static_cast<int>(PcKey::Digit0) - static_cast<int>(PcKey::Digit1));
-  if (Sym.scancode >= SDL_SCANCODE_A && Sym.scancode <= SDL_SCANCODE_Z) {
-    return static_cast<PcKey>(static_cast<int>(PcKey::A) + (Sym.scancode - SDL_SCANCODE_A));
-  }
-  if (Sym.scancode >= SDL_SCANCODE_1 && Sym.scancode <= SDL_SCANCODE_0) {
-    return static_cast<PcKey>(static_cast<int>(PcKey::Digit1) + (Sym.scancode - SDL_SCANCODE_1));
-  }
-  for (const PlacedKey& Entry : PlacedKeys) {
-    if (Entry.Scan == Sym.scancode) return Entry.Pc;
-  }
-  return std::nullopt;
-}
-
-std::optional<PcKey> KeypadCursorKeyOf(const SDL_Keysym& Sym) {
-  for (const NamedKey& Entry : KeypadKeys) {
-    if (Entry.Key == Sym.sym) return Entry.Pc;
-  }
-  return std::nullopt;
-}
 
 // A pointer motion queued since the host last emptied SDL's queue. Motion events carry nothing
 // the host needs beyond the first: SDL keeps the pointer's place, and the host reads it when the
@@ -147,102 +58,7 @@ int KeepMotion(void* /*Unused*/, SDL_Event* Event) {
   return 1;
 }
 
-class SdlHost final : public Host {
- public:
-  explicit SdlHost(PointerMode Mode) : PointerShown(Mode) {}
-  bool Open();
-  void Close();
-
-  void Pump(bool Wait) override;
-  void Present() override;
-  std::uint64_t Milliseconds() override { return SDL_GetTicks64(); }
-  std::uint32_t TimeOfDayCentiseconds() override;
-  void WarpPointer(int X, int Y) override;
-  void GraphicsModeChanged(bool On) override;
-
- private:
-  // Feeds one event into the key buffer, the mouse driver or the window's state. True when the
-  // event changed the buttons: the pump then stops, so that the motion behind a press waits for
-  // the next pump and the program reads the press where the pointer was. (A press released before
-  // the program reads it is kept by the mouse driver.)
-  bool ApplyEvent(const SDL_Event& Event);
-  void ApplyKey(const SDL_KeyboardEvent& Key);
-  // Takes the surface as it is now, for the window's size (measured first when it may have
-  // moved), and lays the picture out for the part of the window it covers; when its size, format
-  // or layout moved, the picture is due to be drawn whole, and the pointer is read again through
-  // the new layout.
-  void TakeSurface();
-  // The window's size as the display has it now: the X server's word under X11, where SDL may
-  // believe a size the window never got or has left, and is then told the true one before it
-  // makes its next surface.
-  void MeasureWindow();
-  void RedrawAll();
-  // Device pixels to a window coordinate (a point): 2 on a Wayland output of scale 2, else 1.
-  int PixelsPerPoint() const;
-  // The window's size in the surface's pixels, as SDL has it.
-  void SurfaceSize(int& Width, int& Height) const;
-  // Shows the pointer as the mouse driver has it now: the host's cursor shown or hidden, or the
-  // drawn arrow brought to the pointer's place and sent out.
-  void SyncCursor();
-  // Posts the host pointer's last place to the mouse driver, through the layout as it is now.
-  void PostPointer();
-  // Takes the place where SDL has the pointer now, when it moved since the last look.
-  void TakePointer();
-  // Brings the drawn arrow on the surface to the pointer, adding what it touched to Updated.
-  void DrawArrow();
-  void MakeArrow(int Scale);
-  // Alt+Enter asks for the other state; the pump carries out only the last wish of its batch
-  // (ApplyFullScreen), since a change of state can keep SDL waiting for the window manager for a
-  // tenth of a second.
-  void ToggleFullScreen();
-  void ApplyFullScreen();
-  bool FullScreen() const;
-
-  SDL_Window* Window = nullptr;
-  X11Window X11;
-  SDL_Surface* Surface = nullptr;
-  int SurfaceWidth = 0;
-  int SurfaceHeight = 0;
-  std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
-  // The one size the surface, the layout and the pointer's mapping all follow: the window's, as
-  // last measured, and whether a window event or a change of state since may have moved it.
-  PixelSize WindowSize;
-  // Device pixels to a pixel of the surface: where SDL makes the surface in points on a
-  // high-density output (see SurfaceInPoints) it stretches it by the output's scale, block by
-  // block, and the picture is laid out in points.
-  int SurfaceDensity = 1;
-  bool SizeUnknown = true;
-  // The true size SDL was last told, once for each: a size it will not take is not pressed on it.
-  PixelSize ToldSdl;
-  // The part of the window the surface covers, which the picture is laid out for, and that
-  // layout: the pointer is read through it, so that it points at what the picture shows.
-  PixelSize LaidOutFor;
-  PictureLayout Layout;
-  DisplayTable Table;
-  std::vector<SDL_Rect> Updated;
-  bool RedrawPending = false;
-  bool WindowShown = false;
-  bool FullScreenWanted = false;
-  bool FullScreenDue = false;
-  const PointerMode PointerShown;
-  SDL_Surface* ArrowImage = nullptr;
-  SDL_Cursor* Arrow = nullptr;
-  int ArrowScale = 0;
-  DrawnArrow Drawn;
-  int CursorShown = -1;
-  // Where the host's pointer last moved over the window, in window coordinates; forgotten when the
-  // game moves its pointer itself.
-  struct WindowPoint {
-    int X = 0;
-    int Y = 0;
-  };
-  std::optional<WindowPoint> Pointer;
-  // SDL's pointer place at the last look, and whether a motion event came since.
-  WindowPoint Seen;
-  bool MotionSeen = false;
-  int Buttons = 0;
-  std::uint64_t LastPumpMs = ~std::uint64_t{0};
-};
+}  // namespace
 
 bool SdlHost::Open() {
   int Scale = 1;
@@ -291,20 +107,25 @@ bool SdlHost::Open() {
     }
   }
   X11.Bind(Window, KeyBufferSize);
+  if (X11.Bound()) Events = &X11;
   // The pointer stays where the mouse driver's reset puts it until the host's pointer moves.
   SDL_GetMouseState(&Seen.X, &Seen.Y);
   SDL_StartTextInput();
   // The arrow drawn over the picture stands in for the host's cursor, which stays hidden.
   if (PointerShown == PointerMode::DrawnArrow) SDL_ShowCursor(SDL_DISABLE);
+  MotionQueued = false;
+  SDL_SetEventFilter(KeepMotion, nullptr);
   return true;
 }
 
 void SdlHost::Close() {
+  SDL_SetEventFilter(nullptr, nullptr);
   if (Arrow != nullptr) SDL_FreeCursor(Arrow);
   Arrow = nullptr;
   if (ArrowImage != nullptr) SDL_FreeSurface(ArrowImage);
   ArrowImage = nullptr;
   X11.Unbind();
+  Events = &SdlWait;
   if (Window != nullptr) SDL_DestroyWindow(Window);
   Window = nullptr;
   Surface = nullptr;
@@ -571,56 +392,21 @@ void SdlHost::ApplyFullScreen() {
 }
 
 void SdlHost::ApplyKey(const SDL_KeyboardEvent& Key) {
-  const SDL_Keysym& Sym = Key.keysym;
-  // Alt+Enter and F11 (alone: with Shift, Ctrl or Alt it is the game's key) toggle full screen,
-  // once however long they are held, and give the game nothing.
-  const bool AltEnter = Sym.scancode == SDL_SCANCODE_RETURN && (Sym.mod & KMOD_ALT) != 0;
-  const bool F11 = Sym.sym == SDLK_F11 && (Sym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
-  if (AltEnter || F11) {
-    if (Key.repeat == 0) ToggleFullScreen();
-    return;
-  }
-  const std::optional<PcKey> Keypad = KeypadCursorKeyOf(Sym);
-  const std::optional<PcKey> Pc = Keypad ? Keypad : PcKeyOf(Sym);
-  // A key the PC's table does not know gives nothing of its own; what it types comes as text.
-  if (!Pc) return;
-  // The text a key types comes right behind its key in the queue.
+  // The text a key types comes right behind its key in the queue: the video drivers read both
+  // from the display server's one key event and queue them together. SDL does not promise it,
+  // though: an input method may send its text later, behind other keys. A key whose text has not
+  // come yet is read as one that types nothing: with Alt or AltGr it gives its Alt code, on the
+  // keypad its cursor key, and the late text goes in after it as a text of its own.
   SDL_Event Next;
-  const bool TextBehind =
-      SDL_PeepEvents(&Next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-      Next.type == SDL_TEXTINPUT;
-  // AltGr is the right Alt (SDL shows it as that, or as the mode key): where the layout types a
-  // character with it, as the Hungarian one types the backslash with AltGr+Q, that character is
-  // the key and goes in as text, Ctrl or not (AltGr is Ctrl and right Alt on some desktops). A
-  // right Alt that types nothing, or only the key's own letter as some desktops do with any Alt,
-  // is an Alt. (With Shift we know only a letter's own capital, so a right Alt and Shift on a
-  // digit counts as AltGr typing the digit's shifted character.)
-  if ((Sym.mod & (KMOD_RALT | KMOD_MODE)) != 0 && (Sym.mod & KMOD_LALT) == 0 && TextBehind &&
-      !TypesOwnCharacter(static_cast<char32_t>(Sym.sym), Next.text.text)) {
-    return;
+  std::optional<std::string_view> TextBehind;
+  if (SDL_PeepEvents(&Next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      Next.type == SDL_TEXTINPUT) {
+    TextBehind = Next.text.text;
   }
-  const PcModifiers Mods{(Sym.mod & KMOD_SHIFT) != 0, (Sym.mod & KMOD_CTRL) != 0,
-                         (Sym.mod & (KMOD_LALT | KMOD_RALT)) != 0};
-  PcKeyCodes Codes;
-  if (Keypad && Mods.Alt) {
-    // Alt and the keypad's digits type a character by its decimal code on the PC, which we do
-    // not: nothing, as nothing comes on the PC until Alt is let go.
-    Codes = PcKeyCodes{};
-  } else if (Keypad && !Mods.Ctrl && TextBehind) {
-    // With Num Lock on the keypad gives its digit as text. Asking the queue beats trusting the
-    // Num Lock state, which SDL learns late when it was toggled outside the window.
-    return;
-  } else {
-    Codes = CodesOfPcKey(*Pc, Mods);
-  }
-  if (Codes.What == PcKeyCodes::Kind::Typed) return;
-  // The key has given what the PC gives, or nothing as the PC does; the text some desktops type
-  // along with Ctrl or Alt (Alt+D typing "d") must not follow it in. A key without them types
-  // nothing, so a text behind it is another key's (an input method's, sent late).
-  if (TextBehind && (Mods.Ctrl || Mods.Alt)) {
-    SDL_PeepEvents(&Next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-  }
-  PostPcKeyCodes(Codes);
+  const SdlKeyAction Action = ActionOfKey(Key, TextBehind);
+  if (Action.ToggleFullScreen) ToggleFullScreen();
+  if (Action.DropText) SDL_PeepEvents(&Next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  PostPcKeyCodes(Action.Codes);
 }
 
 bool SdlHost::ApplyEvent(const SDL_Event& Event) {
@@ -689,34 +475,9 @@ void SdlHost::Pump(bool Wait) {
   if (Wait) {
     SyncCursor();
     if (RedrawPending) RedrawAll();
-    X11.ThinQueuedInput();
-    bool Got = false;
-    if (X11.Bound()) {
-      for (;;) {
-        SDL_PumpEvents();
-        X11.NewBatch();
-        Got = SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-        if (Got) break;
-        X11.ThinQueuedInput();
-        X11.WaitForInput();
-      }
-    } else {
-      Got = SDL_WaitEvent(&Event) != 0;
-    }
-    // The wait has just asked the display server; the polls right behind it need not.
-    LastPumpMs = SDL_GetTicks64();
-    if (Got) Stop = ApplyEvent(Event);
+    if (Events->WaitForEvent(Event)) Stop = ApplyEvent(Event);
   } else {
-    // The program polls in bursts; asking the display server more than once a millisecond only
-    // costs system calls, and a poll that finds nothing soon blocks in SDL_WaitEvent, which asks
-    // again before it sleeps.
-    const std::uint64_t Now = SDL_GetTicks64();
-    if (Now != LastPumpMs) {
-      LastPumpMs = Now;
-      X11.ThinQueuedInput();
-      SDL_PumpEvents();
-      X11.NewBatch();
-    }
+    Events->PollIfDue();
   }
   while (!Stop && SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     Stop = ApplyEvent(Event);
@@ -730,151 +491,6 @@ void SdlHost::Pump(bool Wait) {
   if (PointerShown == PointerMode::DrawnArrow) SyncCursor();
 }
 
-// SDL's video drivers that show nothing on any screen. SDL falls back to them when no display
-// answers, and the program would then run on with nobody to see it.
-bool ShowsNothing(const std::string& Driver) {
-  return Driver == "offscreen" || Driver == "dummy" || Driver == "evdev";
-}
-
-// The video drivers SDL may try when nobody named one: every driver that shows a picture.
-// Wayland's is left out when nothing names a compositor (neither WAYLAND_DISPLAY nor
-// XDG_RUNTIME_DIR), where it cannot connect and its library would only add a line of its own on
-// standard error. In a Wayland session (WAYLAND_DISPLAY set) it comes first, before X11 through
-// XWayland: on an output of scale 2 the compositor stretches an X window with smoothing (107
-// colours in the picture instead of its 8), while the window of its own is sharp at every scale
-// (README.md, "Wayland").
-std::string DisplayDrivers() {
-  const auto Set = [](const char* Name) {
-    const char* Value = SDL_getenv(Name);
-    return Value != nullptr && *Value != '\0';
-  };
-  const bool WaylandSession = Set("WAYLAND_DISPLAY");
-  const bool WaylandReachable = WaylandSession || Set("XDG_RUNTIME_DIR");
-  std::string Drivers;
-  for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
-    const std::string Name = SDL_GetVideoDriver(I);
-    if (ShowsNothing(Name) || (Name == "wayland" && !WaylandReachable)) continue;
-    if (Name == "wayland" && WaylandSession) {
-      Drivers = Name + (Drivers.empty() ? "" : ",") + Drivers;
-    } else {
-      Drivers += (Drivers.empty() ? "" : ",") + Name;
-    }
-  }
-  return Drivers;
-}
-
-// SIGTERM and SIGINT, which SDL turns into SDL_QUIT while it is up: the program then ends at its
-// next input poll with exit code 0, never in the middle of writing toplist.dat. While SDL starts
-// and after it has put the default handlers back, the two wait blocked, so that they end the
-// program with 0 then too instead of killing it.
-class QuitSignalsHeld {
- public:
-  QuitSignalsHeld() {
-    sigemptyset(&Quits);
-    sigaddset(&Quits, SIGTERM);
-    sigaddset(&Quits, SIGINT);
-    sigprocmask(SIG_BLOCK, &Quits, &Before);
-  }
-  ~QuitSignalsHeld() {
-    // One that came in the meantime has been answered: the program is ending anyway.
-    const timespec Now{0, 0};
-    while (sigtimedwait(&Quits, nullptr, &Now) > 0) {
-    }
-    sigprocmask(SIG_SETMASK, &Before, nullptr);
-  }
-  QuitSignalsHeld(const QuitSignalsHeld&) = delete;
-  QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
-
-  // Lets SDL's handlers have them; one that waited is delivered now.
-  void Release() const {
-    sigset_t Others = Before;
-    sigdelset(&Others, SIGTERM);
-    sigdelset(&Others, SIGINT);
-    sigprocmask(SIG_SETMASK, &Others, nullptr);
-  }
-  void Hold() const { sigprocmask(SIG_BLOCK, &Quits, nullptr); }
-
- private:
-  sigset_t Quits;
-  sigset_t Before;
-};
-
-int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
-  const QuitSignalsHeld Signals;
-  const X11QuietAboutWindowsGone Quiet;
-  // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
-  // 100 MB and 30 threads for a picture the processor scales in a millisecond. (Under Wayland,
-  // which has no other surface, StartSdlVideo turns it back on.)
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A driver asked for by name (SDL_VIDEODRIVER) is SDL's business, the dummy driver of the tests
-  // among them; otherwise only a display that shows the window will do.
-  const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
-  const bool DriverAsked = Asked != nullptr && *Asked != '\0';
-  if (!DriverAsked) {
-    const std::string Drivers = DisplayDrivers();
-    // An empty hint would let SDL choose again, off-screen drivers and all.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, Drivers.empty() ? "none" : Drivers.c_str(),
-                            SDL_HINT_OVERRIDE);
-  }
-  if (StartSdlVideo() != 0) {
-    if (DriverAsked) {
-      std::fprintf(stderr, "vordelimus: cannot open the display: %s\n", SDL_GetError());
-    } else {
-      std::fprintf(stderr,
-                   "vordelimus: cannot open a display (%s): start it in an X or Wayland session, "
-                   "or name SDL's video driver, e.g. SDL_VIDEODRIVER=kmsdrm on a console\n",
-                   SDL_GetError());
-    }
-    return 1;
-  }
-  Signals.Release();
-  // Decided once, from the video driver SDL opened: see PointerModeFor.
-  const char* WaylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-  const bool WaylandSession = WaylandDisplay != nullptr && *WaylandDisplay != '\0';
-  SdlHost TheHost(Mode ? *Mode : PointerModeFor(SDL_GetCurrentVideoDriver(), WaylandSession));
-  if (!TheHost.Open()) {
-    std::fprintf(stderr, "vordelimus: cannot open the window: %s\n", SDL_GetError());
-    SDL_Quit();
-    return 1;
-  }
-  MotionQueued = false;
-  SDL_SetEventFilter(KeepMotion, nullptr);
-  UseHost(&TheHost);
-  int Code = 0;
-  try {
-    Code = Program();
-  } catch (const ProgramExit& Exit) {
-    Code = Exit.Code;
-  }
-  Signals.Hold();
-  SDL_SetEventFilter(nullptr, nullptr);
-  UseHost(nullptr);
-  TheHost.Close();
-  SDL_Quit();
-  return Code;
-}
-
-}  // namespace
-
-PointerMode PointerModeFor(const char* VideoDriver, bool WaylandSession) {
-  // A Wayland compositor lets no client move a visible pointer: SDL's "wayland" driver cannot
-  // warp, and X11 clients under XWayland (WAYLAND_DISPLAY set) get their warps ignored. There the
-  // keyboard steering would move the game's pointer away from the cursor the player sees, so the
-  // arrow is drawn at the game's pointer instead. Elsewhere the host's cursor is warped and
-  // pointer motion costs no frame.
-  const std::string Driver = VideoDriver != nullptr ? VideoDriver : "";
-  if (Driver == "wayland" || (Driver == "x11" && WaylandSession)) return PointerMode::DrawnArrow;
-  return PointerMode::HostCursor;
-}
-
 void SetWindowIcon(IconBitmap Picture) {
   Icon = std::move(Picture);
-}
-
-int RunWithSdlHost(int (*Program)()) {
-  return RunWithSdlHostIn(Program, std::nullopt);
-}
-
-int RunWithSdlHost(int (*Program)(), PointerMode Mode) {
-  return RunWithSdlHostIn(Program, Mode);
 }

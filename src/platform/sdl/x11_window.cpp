@@ -1,10 +1,10 @@
 // The X11 side of the host, on the display connection SDL opened (SDL_GetWindowWMInfo): the
-// window's true geometry, and the thinning of the connection's queue, partly as Xlib turns the
-// server's bytes into events (its wire-to-event hook), so that even what a round trip inside SDL
-// pulls in holds no more keys than the key buffer could take and no run of size changes,
-// exposures or crossings of the window's edge (SDL asks the server something at every size change
-// and every crossing, and each such question pulls in everything the server holds for us: a
-// window resized under the pointer makes a crossing each time).
+// window's true geometry, the wait for events on that connection, and the thinning of its queue,
+// partly as Xlib turns the server's bytes into events (its wire-to-event hook), so that even what
+// a round trip inside SDL pulls in holds no more keys than the key buffer could take and no run of
+// size changes, exposures or crossings of the window's edge (SDL asks the server something at
+// every size change and every crossing, and each such question pulls in everything the server
+// holds for us: a window resized under the pointer makes a crossing each time).
 #include "platform/sdl/x11_window.h"
 
 #include <SDL.h>
@@ -17,7 +17,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/queued_input.h"
+#include "platform/sdl/quit_signals.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -286,12 +288,8 @@ void X11Window::WaitForInput() {
   ::Display* X = XDisplayOf(Display);
   // SIGTERM and SIGINT are let in only while blocked in ppoll, so that one arriving just before
   // the wait still ends it (SDL's handler has the program end at the next pump).
-  sigset_t Quits;
   sigset_t Before;
-  sigemptyset(&Quits);
-  sigaddset(&Quits, SIGTERM);
-  sigaddset(&Quits, SIGINT);
-  sigprocmask(SIG_BLOCK, &Quits, &Before);
+  sigprocmask(SIG_BLOCK, &QuitSignals(), &Before);
   if (XPending(X) == 0) {
     pollfd Connection{ConnectionNumber(X), POLLIN, 0};
     ppoll(&Connection, 1, nullptr, &Before);
@@ -303,6 +301,23 @@ void X11Window::NewBatch() {
   if (Hook.Budget) Hook.Budget->NewBatch();
   for (InputHook::Held* Kind : {&Hook.Configure, &Hook.Exposure, &Hook.Crossing, &Hook.Keymap}) {
     Kind->Seen = false;
+  }
+}
+
+void X11Window::Poll() {
+  ThinQueuedInput();
+  SDL_PumpEvents();
+  NewBatch();
+}
+
+bool X11Window::Wait(SDL_Event& Event) {
+  ThinQueuedInput();
+  for (;;) {
+    SDL_PumpEvents();
+    NewBatch();
+    if (SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    ThinQueuedInput();
+    WaitForInput();
   }
 }
 
@@ -336,9 +351,11 @@ bool X11Window::TrueSize(int& /*Width*/, int& /*Height*/) const {
 }
 void X11Window::TellSdlSize(int /*BelievedWidth*/, int /*BelievedHeight*/, int /*Width*/,
                             int /*Height*/) const {}
-void X11Window::ThinQueuedInput() {}
-void X11Window::WaitForInput() {}
-void X11Window::NewBatch() {}
+// Never bound, so never the host's wait.
+void X11Window::Poll() {}
+bool X11Window::Wait(SDL_Event& /*Event*/) {
+  return false;
+}
 X11QuietAboutWindowsGone::X11QuietAboutWindowsGone() = default;
 X11QuietAboutWindowsGone::~X11QuietAboutWindowsGone() = default;
 

@@ -1,11 +1,15 @@
 // What the host asks of the X server itself when SDL's video driver is X11, where SDL alone falls
-// short: the window's true size, and a bound on the events waiting in the connection's queue.
-// Under every other video driver (and where SDL was built without X11) it does nothing.
+// short: the window's true size, and the wait for events, on the X connection itself and with a
+// bound on the events waiting in the connection's queue. Under every other video driver (and
+// where SDL was built without X11) it binds to nothing, and the host waits through SDL's own
+// wait (event_wait.h).
 #pragma once
 
-struct SDL_Window;
+#include <SDL.h>
 
-class X11Window {
+#include "platform/sdl/event_wait.h"
+
+class X11Window final : public EventWait {
  public:
   // Binds to the window when SDL shows it through X11; from then on key presses beyond KeySlots
   // in one batch (see KeyBudget) are dropped as the display connection reads them.
@@ -23,6 +27,13 @@ class X11Window {
   // one at the true size, since SDL takes a configure's size only where it differs from the last
   // configure's. SDL then makes its next surface for the true size.
   void TellSdlSize(int BelievedWidth, int BelievedHeight, int Width, int Height) const;
+
+  // Thins the queue (see ThinQueuedInput), has SDL pump, and begins a new batch.
+  void Poll() override;
+
+ private:
+  // Pumps SDL until it has an event, blocking on the X connection between pumps.
+  bool Wait(SDL_Event& Event) override;
 
   // Before SDL pumps: takes in what the server has sent and, once that is more than anybody
   // makes between two polls, drops the motions and size changes that later ones make stale; then
@@ -43,7 +54,6 @@ class X11Window {
   // batch begins.
   void NewBatch();
 
- private:
   void DropStale(void* Connection) const;
 
   void* Display = nullptr;     // the X display SDL opened
