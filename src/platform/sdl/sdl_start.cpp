@@ -53,7 +53,7 @@ std::string DisplayDrivers() {
 }
 
 // SIGTERM and SIGINT, which SDL turns into SDL_QUIT while it is up: the program then ends at its
-// next input poll with exit code 0, never in the middle of writing toplist.dat. While SDL starts
+// next input poll with exit code 0, never in the middle of writing a file. While SDL starts
 // and after it has put the default handlers back, the two wait blocked, so that they end the
 // program with 0 then too instead of killing it.
 class QuitSignalsHeld {
