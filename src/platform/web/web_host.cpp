@@ -18,6 +18,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
+#include "platform/pckeys.h"
 #include "platform/replacement.h"
 #include "platform/runtime.h"
 #include "platform/web/web_keys.h"
@@ -186,7 +187,7 @@ bool WebHost::ApplyEvent(int Kind, const int (&Ints)[3], const char* Key, const 
       Pressed.Alt = (Mods & AltHeld) != 0;
       Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
       Pressed.Meta = (Mods & MetaHeld) != 0;
-      for (const DosKey& K : DosKeysFor(Pressed)) PostKey(K.Code, K.Extended);
+      for (const PcKeyCodes& Codes : CodesOfBrowserKey(Pressed)) PostPcKeyCodes(Codes);
       return false;
     }
     default:
