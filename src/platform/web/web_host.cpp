@@ -21,6 +21,7 @@
 #include "platform/pckeys.h"
 #include "platform/replacement.h"
 #include "platform/runtime.h"
+#include "platform/web/page_events.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, as Module.page of the shell page (shell.html) offers it.
@@ -59,11 +60,6 @@ EM_JS(double, PageTimeOfDay, (), {
 // clang-format on
 
 namespace {
-
-// The page's event kinds: a pointer position in canvas pixels, the buttons held, a key press.
-enum EventKind { NoEvent = 0, PointerMoved = 1, ButtonsChanged = 2, KeyDown = 3 };
-// The modifier bits of a key event.
-enum KeyModifier { ShiftHeld = 1, CtrlHeld = 2, AltHeld = 4, AltGraphHeld = 8, MetaHeld = 16 };
 
 // At most this long between two turns of the browser while the program is busy.
 constexpr double TurnIntervalMs = 16;

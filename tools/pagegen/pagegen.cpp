@@ -1,0 +1,70 @@
+// pagegen: writes into the browser page what the program and the page both know, from the
+// program's own sources, so that the page keeps no copy of its own: the kinds and modifier bits
+// of the events that the page queues for the web host (platform/web/page_events.h).
+// Usage: pagegen SHELL OUTPUT: OUTPUT is the page SHELL with its line "@PAGE_FACTS@" (any
+// indentation) replaced by those facts as JavaScript constants, indented alike.
+#include <cstddef>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/web/page_events.h"
+
+namespace {
+
+// The line of the page that the facts replace, alone on it but for the indentation.
+constexpr std::string_view Marker = "@PAGE_FACTS@";
+
+std::string PageFacts(const std::string& Indent) {
+  std::ostringstream Out;
+  Out << Indent << "// Written by the build from the program's own sources (tools/pagegen).\n";
+  Out << Indent
+      << "// The kinds of the events queued for the program, and a key's modifier bits.\n";
+  Out << Indent << "const eventKind = { pointerMoved: " << PointerMoved
+      << ", buttonsChanged: " << ButtonsChanged << ", keyDown: " << KeyDown << " };\n";
+  Out << Indent << "const modifierBit = { shift: " << ShiftHeld << ", ctrl: " << CtrlHeld
+      << ", alt: " << AltHeld << ", altGraph: " << AltGraphHeld << ", meta: " << MetaHeld
+      << " };\n";
+  return Out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: pagegen SHELL OUTPUT\n";
+    return 2;
+  }
+  std::ifstream In(argv[1]);
+  if (!In) {
+    std::cerr << "pagegen: cannot read " << argv[1] << "\n";
+    return 1;
+  }
+  std::ostringstream Page;
+  std::string Line;
+  int Placed = 0;
+  while (std::getline(In, Line)) {
+    const std::size_t At = Line.find(Marker);
+    if (At != std::string::npos && Line.find_first_not_of(' ') == At &&
+        Line.size() == At + Marker.size()) {
+      Page << PageFacts(Line.substr(0, At));
+      ++Placed;
+    } else {
+      Page << Line << "\n";
+    }
+  }
+  if (Placed != 1) {
+    std::cerr << "pagegen: " << argv[1] << " must have one line " << Marker << ", not " << Placed
+              << "\n";
+    return 1;
+  }
+  std::ofstream Out(argv[2], std::ios::binary);
+  Out << Page.str();
+  if (!Out.flush()) {
+    std::cerr << "pagegen: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
