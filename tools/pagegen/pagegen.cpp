@@ -1,6 +1,7 @@
 // pagegen: writes into the browser page what the program and the page both know, from the
 // program's own sources, so that the page keeps no copy of its own: the kinds and modifier bits
-// of the events that the page queues for the web host (platform/web/page_events.h).
+// of the events that the page queues for the web host (platform/web/page_events.h), and the
+// pointer's arrow (platform/pointer_arrow.h).
 // Usage: pagegen SHELL OUTPUT: OUTPUT is the page SHELL with its line "@PAGE_FACTS@" (any
 // indentation) replaced by those facts as JavaScript constants, indented alike.
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pointer_arrow.h"
 #include "platform/web/page_events.h"
 
 namespace {
@@ -27,6 +29,15 @@ std::string PageFacts(const std::string& Indent) {
   Out << Indent << "const modifierBit = { shift: " << ShiftHeld << ", ctrl: " << CtrlHeld
       << ", alt: " << AltHeld << ", altGraph: " << AltGraphHeld << ", meta: " << MetaHeld
       << " };\n";
+  Out << Indent
+      << "// The pointer's arrow, a row of dots to each game pixel row: 'X' black, '.' white,\n";
+  Out << Indent << "// blank clear; its tip, the hot spot, is the top left.\n";
+  Out << Indent << "const arrowWidth = " << ArrowWidth << ";\n";
+  Out << Indent << "const arrowRows = [";
+  for (int Row = 0; Row < ArrowHeight; ++Row) {
+    Out << (Row == 0 ? "" : ", ") << '"' << ArrowRows[Row] << '"';
+  }
+  Out << "];\n";
   return Out.str();
 }
 
