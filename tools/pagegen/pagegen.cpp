@@ -1,16 +1,20 @@
 // pagegen: writes into the browser page what the program and the page both know, from the
 // program's own sources, so that the page keeps no copy of its own: the kinds and modifier bits
 // of the events that the page queues for the web host (platform/web/page_events.h), and the
-// pointer's arrow (platform/pointer_arrow.h).
-// Usage: pagegen SHELL OUTPUT: OUTPUT is the page SHELL with its line "@PAGE_FACTS@" (any
-// indentation) replaced by those facts as JavaScript constants, indented alike.
+// pointer's arrow (platform/pointer_arrow.h). For the browser tests it writes the sixteen colours
+// (platform/framebuffer.h) as a JavaScript module.
+// Usage: pagegen SHELL OUTPUT MODULE: OUTPUT is the page SHELL with its line "@PAGE_FACTS@" (any
+// indentation) replaced by those facts as JavaScript constants, indented alike; MODULE the
+// tests' module.
 #include <cstddef>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "platform/framebuffer.h"
 #include "platform/pointer_arrow.h"
 #include "platform/web/page_events.h"
 
@@ -41,11 +45,33 @@ std::string PageFacts(const std::string& Indent) {
   return Out.str();
 }
 
+std::string TestFacts() {
+  std::ostringstream Out;
+  Out << "// Written by the build from the program's own sources (tools/pagegen).\n";
+  Out << "// The standard 16-colour palette, as 0xRRGGBB.\n";
+  Out << "export const palette = [";
+  for (std::size_t Value = 0; Value < Palette.size(); ++Value) {
+    char Colour[16];
+    std::snprintf(Colour, sizeof Colour, "0x%06X", static_cast<unsigned>(Palette[Value]));
+    Out << (Value == 0 ? "" : ", ") << Colour;
+  }
+  Out << "];\n";
+  return Out.str();
+}
+
+bool Write(const char* Path, const std::string& Text) {
+  std::ofstream Out(Path, std::ios::binary);
+  Out << Text;
+  if (Out.flush()) return true;
+  std::cerr << "pagegen: cannot write " << Path << "\n";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: pagegen SHELL OUTPUT\n";
+  if (argc != 4) {
+    std::cerr << "usage: pagegen SHELL OUTPUT MODULE\n";
     return 2;
   }
   std::ifstream In(argv[1]);
@@ -71,11 +97,5 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
-  std::ofstream Out(argv[2], std::ios::binary);
-  Out << Page.str();
-  if (!Out.flush()) {
-    std::cerr << "pagegen: cannot write " << argv[2] << "\n";
-    return 1;
-  }
-  return 0;
+  return Write(argv[2], Page.str()) && Write(argv[3], TestFacts()) ? 0 : 1;
 }

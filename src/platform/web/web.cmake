@@ -20,14 +20,16 @@ endforeach()
 add_library(vordelimus_host_web STATIC ${CMAKE_SOURCE_DIR}/src/platform/web/web_host.cpp)
 target_link_libraries(vordelimus_host_web PUBLIC vordelimus_platform vordelimus_web_keys)
 
-# The page: shell.html with the facts written in.
+# The page: shell.html with the facts written in; beside it, generated/facts.mjs, the facts the
+# browser tests read (tests/web/support.mjs).
 set(WEB_SHELL ${CMAKE_BINARY_DIR}/generated/shell.html)
-add_custom_command(OUTPUT ${WEB_SHELL}
+set(WEB_TEST_FACTS ${CMAKE_BINARY_DIR}/generated/facts.mjs)
+add_custom_command(OUTPUT ${WEB_SHELL} ${WEB_TEST_FACTS}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND pagegen ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html ${WEB_SHELL}
+  COMMAND pagegen ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html ${WEB_SHELL} ${WEB_TEST_FACTS}
   DEPENDS pagegen ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html
   COMMENT "Writing the program's facts into the page")
-add_custom_target(vordelimus_page DEPENDS ${WEB_SHELL})
+add_custom_target(vordelimus_page DEPENDS ${WEB_SHELL} ${WEB_TEST_FACTS})
 add_executable(vordelimus src/main.cpp)
 add_dependencies(vordelimus vordelimus_page)
 target_link_libraries(vordelimus PRIVATE vordelimus_game vordelimus_host_web)
