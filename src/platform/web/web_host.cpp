@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/mousedriver.h"
 #include "platform/pckeys.h"
+#include "platform/picture_fit.h"
 #include "platform/replacement.h"
 #include "platform/runtime.h"
 #include "platform/web/page_events.h"
@@ -219,6 +220,13 @@ void StoreReplaced(const std::string& Name, std::string_view Bytes) {
 }
 
 }  // namespace
+
+// The page lays the picture out by the desktop's whole-number fit, which it asks for here with its
+// stage's size in device pixels. It touches nothing of the program's, so the page may call it at
+// any time, while the program waits too.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFittingScale(int Width, int Height) {
+  return FittingScale(Width, Height);
+}
 
 int RunWithWebHost(int (*Program)(), const std::string& KeptFile) {
   WebHost TheHost;
