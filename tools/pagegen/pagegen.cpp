@@ -1,10 +1,10 @@
 // pagegen: writes into the browser page what the program and the page both know, from the
-// program's own sources, so that the page keeps no copy of its own: the kinds and modifier bits
-// of the events that the page queues for the web host (platform/web/page_events.h), and the
-// pointer's arrow (platform/pointer_arrow.h). For the browser tests it writes the sixteen colours
-// (platform/framebuffer.h) as a JavaScript module.
-// Usage: pagegen SHELL OUTPUT MODULE: OUTPUT is the page SHELL with its line "@PAGE_FACTS@" (any
-// indentation) replaced by those facts as JavaScript constants, indented alike; MODULE the
+// program's own sources, so that the page keeps no copy of its own: the picture's size
+// (platform/framebuffer.h), the kinds and modifier bits of the events that the page queues for
+// the web host (platform/web/page_events.h), and the pointer's arrow (platform/pointer_arrow.h).
+// For the browser tests it writes the sixteen colours (platform/framebuffer.h) as a JavaScript
+// module. Usage: pagegen SHELL OUTPUT MODULE: OUTPUT is the page SHELL with its line "@PAGE_FACTS@"
+// (any indentation) replaced by those facts as JavaScript constants, indented alike; MODULE the
 // tests' module.
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +26,9 @@ constexpr std::string_view Marker = "@PAGE_FACTS@";
 std::string PageFacts(const std::string& Indent) {
   std::ostringstream Out;
   Out << Indent << "// Written by the build from the program's own sources (tools/pagegen).\n";
+  Out << Indent << "// The picture's size in game pixels.\n";
+  Out << Indent << "const screenWidth = " << ScreenWidth << ";\n";
+  Out << Indent << "const screenHeight = " << ScreenHeight << ";\n";
   Out << Indent
       << "// The kinds of the events queued for the program, and a key's modifier bits.\n";
   Out << Indent << "const eventKind = { pointerMoved: " << PointerMoved
