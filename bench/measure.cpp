@@ -6,32 +6,31 @@
 // to the file named by VORDELIMUS_BENCH_FIRST_FRAME: for the game that is vordelimus_bench_game,
 // the benchmark's own build of it, never the shipped program. With --startup-only it measures
 // the start-up alone. Both programs start under LANG=C.UTF-8, as in a desktop session.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/x11_drive.h"
 
 namespace {
 
-// Finding the game's window and reading /proc are the window check's own helpers.
+// Starting a program, finding its window, closing it, the clock and reading /proc are the window
+// check's own helpers.
+using XDrive::CloseWindow;
 using XDrive::CpuTicks;
 using XDrive::FindWindow;
+using XDrive::Now;
 using XDrive::ReadFile;
+using XDrive::Sleep;
+using XDrive::StatusField;
 
 struct Options {
   std::string Floor;
@@ -55,72 +54,50 @@ struct Figures {
 
 struct Child {
   pid_t Pid = -1;
-  std::string Dir;
+  XDrive::Program Run;
   std::string FrameFile;
-  long long StartNs = 0;
+  double Start = 0;  // the steady clock's seconds at the launch
 };
-
-long long NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-void SleepSeconds(double Seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
-}
 
 [[noreturn]] void Fail(const std::string& Message) {
   std::fprintf(stderr, "bench_measure: %s\n", Message.c_str());
   std::exit(1);
 }
 
-// Every run starts in a fresh folder, so that no toplist.dat of the player's is touched.
+// Every run starts in a fresh folder, so that no toplist.dat of the player's is touched; the
+// program writes its first frame's time there too (a path relative to its folder).
 Child Launch(const std::string& Path) {
   Child C;
-  char Template[] = "/tmp/vordelimus-bench-XXXXXX";
-  if (mkdtemp(Template) == nullptr) Fail("cannot make a temporary folder");
-  C.Dir = Template;
-  C.FrameFile = C.Dir + "/first-frame";
-  C.StartNs = NowNs();
-  C.Pid = fork();
-  if (C.Pid < 0) Fail("fork failed");
-  if (C.Pid == 0) {
-    if (chdir(C.Dir.c_str()) != 0) _exit(126);
-    setenv("VORDELIMUS_BENCH_FIRST_FRAME", C.FrameFile.c_str(), 1);
-    // The locale of a desktop session, whatever the benchmark's own: it decides which table of
-    // key compositions Xlib reads while SDL starts.
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    setenv("LANG", "C.UTF-8", 1);
-    const int Null = open("/dev/null", O_RDWR);
-    dup2(Null, 0);
-    dup2(Null, 1);
-    execl(Path.c_str(), Path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  C.Start = Now();
+  // The locale of a desktop session, whatever the benchmark's own: it decides which table of key
+  // compositions Xlib reads while SDL starts.
+  C.Run = XDrive::Start(
+      Path, "", {"VORDELIMUS_BENCH_FIRST_FRAME=first-frame", "LC_ALL", "LC_CTYPE", "LANG=C.UTF-8"});
+  if (C.Run.Pid < 0) Fail("cannot start " + Path);
+  C.Pid = C.Run.Pid;
+  C.FrameFile = C.Run.Folder + "/first-frame";
   return C;
 }
 
 void Cleanup(const Child& C) {
   std::remove(C.FrameFile.c_str());
-  std::remove((C.Dir + "/toplist.dat").c_str());
-  rmdir(C.Dir.c_str());
+  XDrive::Tidy(C.Run);
 }
 
 // Milliseconds from the launch to the first frame on screen, or a negative number when the
 // program ended or took longer than ten seconds.
 double WaitFirstFrame(const Child& C) {
-  const long long Deadline = C.StartNs + 10'000'000'000LL;
-  while (NowNs() < Deadline) {
+  const double Deadline = C.Start + 10;
+  while (Now() < Deadline) {
     std::ifstream File(C.FrameFile);
     std::string Line;
     if (File && std::getline(File, Line) && !File.eof()) {
-      return static_cast<double>(std::stoll(Line) - C.StartNs) / 1e6;
+      // The file holds the steady clock's nanoseconds.
+      return (static_cast<double>(std::stoll(Line)) / 1e9 - C.Start) * 1e3;
     }
     int WaitStatus = 0;
     if (waitpid(C.Pid, &WaitStatus, WNOHANG) == C.Pid) return -1;
-    SleepSeconds(0.0002);
+    Sleep(0.0002);
   }
   return -2;
 }
@@ -136,21 +113,6 @@ Geometry WindowGeometry(Display* X, Window W) {
   Geometry G{0, 0, A.width, A.height};
   XTranslateCoordinates(X, W, DefaultRootWindow(X), 0, 0, &G.X, &G.Y, &Unused);
   return G;
-}
-
-// The window closed as a window manager closes it: WM_DELETE_WINDOW. The exit code, or -1 when
-// the program did not end within five seconds (it is then killed).
-int CloseWindow(Display* X, Window W, pid_t Pid) {
-  XEvent E{};
-  E.xclient.type = ClientMessage;
-  E.xclient.window = W;
-  E.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
-  E.xclient.format = 32;
-  E.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
-  E.xclient.data.l[1] = CurrentTime;
-  XSendEvent(X, W, False, NoEventMask, &E);
-  XFlush(X);
-  return XDrive::WaitExit(Pid, 5.0);
 }
 
 // Nanoseconds on the processor, summed over the threads: the same figure as utime + stime but
@@ -170,21 +132,12 @@ long long CpuNsSum(pid_t Pid) {
   return Sum;
 }
 
-long StatusField(pid_t Pid, const std::string& Key) {
-  std::istringstream Lines(ReadFile("/proc/" + std::to_string(Pid) + "/status"));
-  std::string Line;
-  while (std::getline(Lines, Line)) {
-    if (Line.rfind(Key + ":", 0) == 0) return std::stol(Line.substr(Key.size() + 1));
-  }
-  return 0;
-}
-
 // Runs a command to its end and returns the seconds it took.
 double RunCommand(const std::vector<std::string>& Args) {
   std::vector<char*> Argv;
   for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
-  const long long Start = NowNs();
+  const double Start = Now();
   const pid_t Pid = fork();
   if (Pid == 0) {
     execvp(Argv[0], Argv.data());
@@ -193,7 +146,7 @@ double RunCommand(const std::vector<std::string>& Args) {
   int WaitStatus = 0;
   waitpid(Pid, &WaitStatus, 0);
   if (!WIFEXITED(WaitStatus) || WEXITSTATUS(WaitStatus) != 0) Fail("xdotool failed");
-  return static_cast<double>(NowNs() - Start) / 1e9;
+  return Now() - Start;
 }
 
 struct Load {
@@ -206,10 +159,10 @@ template <typename Action>
 Load MeasureCpu(pid_t Pid, Action&& Run) {
   const long long Ticks = CpuTicks(Pid);
   const long long Ns = CpuNsSum(Pid);
-  const long long Start = NowNs();
+  const double Start = Now();
   Run();
   Load L;
-  L.Seconds = static_cast<double>(NowNs() - Start) / 1e9;
+  L.Seconds = Now() - Start;
   L.Cpu = static_cast<double>(CpuTicks(Pid) - Ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) /
           L.Seconds * 100;
   L.CpuFine = static_cast<double>(CpuNsSum(Pid) - Ns) / 1e9 / L.Seconds * 100;
@@ -243,15 +196,15 @@ void MeasureLongRun(Display* X, const Options& O, Child& C, Figures& F) {
   const Geometry G = WindowGeometry(X, W);
   // At rest: the pointer parked outside the window.
   RunCommand({"xdotool", "mousemove", "1", "1"});
-  SleepSeconds(1.0);
-  Load L = MeasureCpu(C.Pid, [&] { SleepSeconds(O.Seconds); });
+  Sleep(1.0);
+  Load L = MeasureCpu(C.Pid, [&] { Sleep(O.Seconds); });
   F.IdleCpu = L.Cpu;
   F.IdleCpuFine = L.CpuFine;
 
   const int Moves = static_cast<int>(O.MovesPerSecond * O.Seconds);
   const std::vector<std::string> Script = PointerScript(G, O, Moves);
   RunCommand({"xdotool", "mousemove", std::to_string(G.X + 2), std::to_string(G.Y + G.Height / 4)});
-  SleepSeconds(0.5);
+  Sleep(0.5);
   L = MeasureCpu(C.Pid, [&] { RunCommand(Script); });
   F.PointerCpu = L.Cpu;
   F.PointerCpuFine = L.CpuFine;
@@ -264,7 +217,7 @@ void MeasureLongRun(Display* X, const Options& O, Child& C, Figures& F) {
   for (int I = 0; I < Keys; ++I) Typing.emplace_back("a");
   XSetInputFocus(X, W, RevertToParent, CurrentTime);
   XSync(X, False);
-  SleepSeconds(0.5);
+  Sleep(0.5);
   L = MeasureCpu(C.Pid, [&] { RunCommand(Typing); });
   F.KeyCpu = L.Cpu;
   F.KeyCpuFine = L.CpuFine;
@@ -272,7 +225,7 @@ void MeasureLongRun(Display* X, const Options& O, Child& C, Figures& F) {
 
   F.PeakKb = StatusField(C.Pid, "VmHWM");
   F.Threads = static_cast<int>(StatusField(C.Pid, "Threads"));
-  F.CloseExit = CloseWindow(X, W, C.Pid);
+  F.CloseExit = CloseWindow(X, W, C.Pid, 5.0);
 }
 
 double Median(std::vector<double> Values) {
@@ -374,7 +327,7 @@ int main(int Argc, char** Argv) {
       }
       if (Run > 0) (Which == 0 ? Floor : Game).StartupMs.push_back(Ms);
       const Window W = FindWindow(X, C.Pid);
-      const int Code = W != 0 ? CloseWindow(X, W, C.Pid) : -1;
+      const int Code = W != 0 ? CloseWindow(X, W, C.Pid, 5.0) : -1;
       if (Code != 0) {
         Fail("closing the window of " + (Which == 0 ? O.Floor : O.Game) +
              " did not end it with exit code 0 (got " + std::to_string(Code) +

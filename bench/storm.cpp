@@ -52,7 +52,7 @@ int main(int Argc, char** Argv) {
     return 1;
   }
   SecondsUntilIdle(P.Pid, 0.3, 20);
-  const long StartKb = StatusKb(P.Pid, "VmHWM");
+  const long StartKb = StatusField(P.Pid, "VmHWM");
   Sender Send(X, W);
   Size S = WindowSize(X, W);
   Send.Motion(S.Width / 2, S.Height / 2);
@@ -88,8 +88,8 @@ int main(int Argc, char** Argv) {
   XSync(X, False);
   const double Drained = Now() - Begin;
   const double CatchUp = SecondsUntilIdle(P.Pid, 1.0, 120);
-  const long PeakKb = StatusKb(P.Pid, "VmHWM");
-  const long RestKb = StatusKb(P.Pid, "VmRSS");
+  const long PeakKb = StatusField(P.Pid, "VmHWM");
+  const long RestKb = StatusField(P.Pid, "VmRSS");
   Send.Close();
   XSync(X, False);
   const int Code = WaitExit(P.Pid, 10);

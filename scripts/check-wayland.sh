@@ -188,25 +188,17 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-build=""
+. scripts/lib/window-check-common.sh
 servernum=()
-while [ $# -gt 0 ]; do
+own_option() {
   case "$1" in
-    --build) build="$2"; shift ;;
-    --servernum) servernum=(-n "$2"); shift ;;
-    *) echo "usage: scripts/check-wayland.sh [--build DIR] [--servernum N]" >&2; exit 2 ;;
+    --servernum) servernum=(-n "$2") ;;
+    *) return 1 ;;
   esac
-  shift
-done
-if [ -z "$build" ]; then
-  scripts/install-deps.sh
-  cmake --preset default >/dev/null
-  build=build/default
-fi
-cmake --build "$build" -j "$(nproc)" --target vordelimus screenshot_check
-game="$(realpath "$build/vordelimus")"
-checker="$(realpath "$build/tests/window/screenshot_check")"
-golden="$(realpath tests/e2e/golden/start_screen.txt)"
+}
+window_check_options "scripts/check-wayland.sh [--build DIR] [--servernum N]" "$@"
+window_check_build screenshot_check
+checker="$(check_program screenshot_check)"
 
 # SDL 2 before 2.28 makes the window's surface in points, and an output of scale 2 then shows only
 # even scales (README.md, Wayland); the library's file name carries its version (0.2600.5).

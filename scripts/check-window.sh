@@ -245,33 +245,24 @@ if [ "${1:-}" = "--storm" ]; then
   exit 0
 fi
 
-build=""
+. scripts/lib/window-check-common.sh
 wms=()
 storm_seconds=10
 first_display=()
-while [ $# -gt 0 ]; do
+own_option() {
   case "$1" in
-    --build) build="$2"; shift ;;
-    --wm) wms+=("$2"); shift ;;
-    --storm-seconds) storm_seconds="$2"; shift ;;
-    --display) first_display=(-n "$2"); shift ;;
-    *) echo "usage: scripts/check-window.sh [--build DIR] [--wm NAME]... [--storm-seconds S]" \
-            "[--display N]" >&2
-       exit 2 ;;
+    --wm) wms+=("$2") ;;
+    --storm-seconds) storm_seconds="$2" ;;
+    --display) first_display=(-n "$2") ;;
+    *) return 1 ;;
   esac
-  shift
-done
+}
+window_check_options \
+  "scripts/check-window.sh [--build DIR] [--wm NAME]... [--storm-seconds S] [--display N]" "$@"
 [ ${#wms[@]} -gt 0 ] || wms=(openbox fluxbox icewm xfwm4)
-if [ -z "$build" ]; then
-  scripts/install-deps.sh
-  cmake --preset default >/dev/null
-  build=build/default
-fi
-cmake --build "$build" -j "$(nproc)" --target vordelimus vordelimus_pictures picture_check
-game="$(realpath "$build/vordelimus")"
+window_check_build vordelimus_pictures picture_check
 icon="$(realpath "$build/data/icons/64x64/apps/$app.png")"
-picture_check="$(realpath "$build/tests/window/picture_check")"
-golden="$(realpath tests/e2e/golden/start_screen.txt)"
+picture_check="$(check_program picture_check)"
 # Without dbus-launch nothing could start a daemon, and the daemon check would prove nothing.
 command -v dbus-launch >/dev/null ||
   { echo "check-window: dbus-launch (dbus-x11) is missing" >&2; exit 1; }

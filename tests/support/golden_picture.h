@@ -1,7 +1,8 @@
 // The golden start screen as the window should show it: the 640 x 480 picture in display colours,
 // scaled by the largest whole number that fits the window, centred, black around it. Shared by the
 // programs that look at the real window from outside, through X or through a compositor's
-// screenshot.
+// screenshot. The picture's size and its sixteen colours are the platform's own
+// (platform/framebuffer.h, constants only: these programs link no part of the game).
 #pragma once
 
 #include <algorithm>
@@ -12,14 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/framebuffer.h"
+
 namespace GoldenPicture {
 
-constexpr int GameWidth = 640;
-constexpr int GameHeight = 480;
-
-constexpr unsigned Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int GameWidth = ScreenWidth;
+constexpr int GameHeight = ScreenHeight;
 
 // The picture as 0xRRGGBB, row by row, from the text of a golden screen (see
 // tests/e2e/golden_screen_test.cpp for the format); empty when the text is not one.
@@ -36,7 +35,8 @@ inline std::vector<unsigned> Parse(const std::string& Text) {
     if (Star == std::string::npos) return {};
     const int Colour = std::stoi(Run.substr(0, Star), nullptr, 16);
     const int Count = std::stoi(Run.substr(Star + 1));
-    const unsigned Shown = Palette[(Colour == 0 ? Background : Colour) & 15];
+    const unsigned Shown =
+        ::Palette[static_cast<std::size_t>((Colour == 0 ? Background : Colour) & 15)];
     Colours.insert(Colours.end(), static_cast<std::size_t>(Count), Shown);
   }
   if (Colours.size() != static_cast<std::size_t>(GameWidth * GameHeight)) return {};

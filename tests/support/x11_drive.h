@@ -1,7 +1,8 @@
 // Driving the real program in a real X window from outside, as a player and a window manager
 // would: start it in a fresh folder, find its window, send it keys, pointer motion and size
 // changes, close it, read its picture back, and watch its processor time and memory in /proc.
-// Shared by the window check under tests/window and the storm benchmark under bench/.
+// Shared by the window checks under tests/window and the benchmarks under bench/ (the storm and
+// bench_measure).
 #pragma once
 
 #include <X11/Xatom.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,8 +46,10 @@ struct Program {
 };
 
 // Starts Path in a fresh temporary folder (so that no toplist.dat of the player's is touched),
-// with standard error going to ErrorFile when one is named.
-inline Program Start(const std::string& Path, const std::string& ErrorFile = "") {
+// with standard error going to ErrorFile when one is named. Environment changes the program's
+// environment: "NAME=VALUE" sets NAME, a bare "NAME" removes it. Pid is -1 when it cannot start.
+inline Program Start(const std::string& Path, const std::string& ErrorFile = "",
+                     const std::vector<std::string>& Environment = {}) {
   Program P;
   char Template[] = "/tmp/vordelimus-drive-XXXXXX";
   if (mkdtemp(Template) == nullptr) return P;
@@ -53,6 +57,14 @@ inline Program Start(const std::string& Path, const std::string& ErrorFile = "")
   P.Pid = fork();
   if (P.Pid == 0) {
     if (chdir(P.Folder.c_str()) != 0) _exit(126);
+    for (const std::string& Setting : Environment) {
+      const std::size_t Equals = Setting.find('=');
+      if (Equals == std::string::npos) {
+        unsetenv(Setting.c_str());
+      } else {
+        setenv(Setting.substr(0, Equals).c_str(), Setting.substr(Equals + 1).c_str(), 1);
+      }
+    }
     const int Null = open("/dev/null", O_RDWR);
     dup2(Null, 0);
     dup2(Null, 1);
@@ -161,8 +173,8 @@ inline long long CpuTicks(pid_t Pid) {
   return Utime + Stime;
 }
 
-// A field of /proc/PID/status in kB (VmHWM, VmRSS).
-inline long StatusKb(pid_t Pid, const std::string& Key) {
+// A number of /proc/PID/status: VmHWM and VmRSS in kB, Threads.
+inline long StatusField(pid_t Pid, const std::string& Key) {
   std::istringstream Lines(ReadFile("/proc/" + std::to_string(Pid) + "/status"));
   std::string Line;
   while (std::getline(Lines, Line)) {
@@ -267,6 +279,14 @@ class Sender {
   Window W;
   Time Clock = 1000;
 };
+
+// Closes window W as a window manager does (WM_DELETE_WINDOW) and waits up to Seconds for Pid
+// to end: its exit code as WaitExit gives it.
+inline int CloseWindow(Display* X, Window W, pid_t Pid, double Seconds) {
+  Sender(X, W).Close();
+  XFlush(X);
+  return WaitExit(Pid, Seconds);
+}
 
 struct Size {
   int Width = 0;

@@ -6,10 +6,14 @@ import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
 export const siteDir = process.env.VORDELIMUS_SITE ??
     new URL("../../build/web/site/", import.meta.url).pathname;
+// What the program knows and the tests compare with, written by the build beside the site
+// (tools/pagegen): the standard 16-colour palette.
+const facts = await import(pathToFileURL(join(siteDir, "..", "generated", "facts.mjs")).href);
 export const chromiumPath = process.env.VORDELIMUS_CHROMIUM ?? "/usr/bin/chromium";
 
 // A test of the page, ended after three minutes at the latest, so that a page that hangs fails
@@ -113,10 +117,8 @@ export async function canvasPixels(page) {
   return pixels;
 }
 
-// The standard 16-colour palette, as the desktop build has it.
-export const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500,
-                        0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
-                        0xFFFF55, 0xFFFFFF];
+// The standard 16-colour palette, as the program has it (platform/framebuffer.h).
+export const palette = facts.palette;
 export const goldenDir = new URL("../e2e/golden/", import.meta.url).pathname;
 
 // A golden picture (tests/e2e/golden/NAME.txt: "background N", then each row as runs of

@@ -15,6 +15,7 @@
 #include "e2e/golden.h"
 #include "game/program.h"
 #include "platform/headless/headless_host.h"
+#include "platform/pckeys.h"
 #include "platform/text_input.h"
 #include "platform/web/web_keys.h"
 #include "support/scratch_folder.h"
@@ -70,11 +71,11 @@ std::string FileBytes(const char* Name) {
 }
 
 void PostBrowserKey(HeadlessHost& H, const BrowserKey& Key) {
-  for (const DosKey& K : DosKeysFor(Key)) {
-    if (K.Extended) {
-      H.ExtendedKey(K.Code);
+  for (const PcKeyCodes& Codes : CodesOfBrowserKey(Key)) {
+    if (Codes.What == PcKeyCodes::Kind::Extended) {
+      H.ExtendedKey(Codes.Code);
     } else {
-      H.Key(K.Code);
+      H.Key(Codes.Code);
     }
   }
 }

@@ -8,19 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/pckeys.h"
+
 namespace {
 
 struct Case {
   const char* What;
   BrowserKey Key;
-  std::vector<DosKey> Expected;
+  std::vector<PcKeyCodes> Expected;
 };
 
-DosKey Char(unsigned char Code) {
-  return {Code, false};
+PcKeyCodes Char(unsigned char Code) {
+  return {PcKeyCodes::Kind::Character, Code};
 }
-DosKey Scan(unsigned char Code) {
-  return {Code, true};
+PcKeyCodes Scan(unsigned char Code) {
+  return {PcKeyCodes::Kind::Extended, Code};
 }
 
 BrowserKey With(const char* Key, const char* Code, const std::string& Mods = "") {
@@ -33,7 +35,7 @@ BrowserKey With(const char* Key, const char* Code, const std::string& Mods = "")
   return K;
 }
 
-TEST(DosKeysFor, KeysOfTheGameAndThePcRules) {
+TEST(CodesOfBrowserKey, KeysOfTheGameAndThePcRules) {
   const Case Cases[] = {
       // What the game reads: the menu keys, the steering letters, Space and the flag key.
       {"Enter", With("Enter", "Enter"), {Char(13)}},
@@ -89,7 +91,7 @@ TEST(DosKeysFor, KeysOfTheGameAndThePcRules) {
       {"a key the PC lacks", With("AudioVolumeUp", "AudioVolumeUp"), {}},
   };
   for (const Case& C : Cases) {
-    EXPECT_EQ(DosKeysFor(C.Key), C.Expected) << C.What;
+    EXPECT_EQ(CodesOfBrowserKey(C.Key), C.Expected) << C.What;
   }
 }
 

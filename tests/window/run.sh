@@ -7,24 +7,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=""
+. scripts/lib/window-check-common.sh
 check_args=()
-while [ $# -gt 0 ]; do
+own_option() {
   case "$1" in
-    --build) build="$2"; shift ;;
-    --quits|--storm-seconds|--rate|--altenter-seconds) check_args+=("$1" "$2"); shift ;;
-    *) echo "usage: tests/window/run.sh [--build DIR] [--quits N] [--storm-seconds S]" \
-            "[--rate N] [--altenter-seconds S]" >&2; exit 2 ;;
+    --quits|--storm-seconds|--rate|--altenter-seconds) check_args+=("$1" "$2") ;;
+    *) return 1 ;;
   esac
-  shift
-done
-if [ -z "$build" ]; then
-  scripts/install-deps.sh
-  cmake --preset default >/dev/null
-  build=build/default
-fi
-cmake --build "$build" -j "$(nproc)" --target vordelimus window_check
-game="$(realpath "$build/vordelimus")"
+}
+window_check_options "tests/window/run.sh [--build DIR] [--quits N] [--storm-seconds S]\
+ [--rate N] [--altenter-seconds S]" "$@"
+window_check_build window_check
 
 echo "== no display =="
 err="$(mktemp)"
@@ -44,4 +37,4 @@ rm -f "$err"
 
 echo "== the window under a bare X server =="
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  "$build/tests/window/window_check" "${check_args[@]}" "$game" tests/e2e/golden/start_screen.txt
+  "$(check_program window_check)" "${check_args[@]}" "$game" "$golden"

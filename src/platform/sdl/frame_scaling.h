@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/framebuffer.h"
+#include "platform/picture_fit.h"
 
 struct PictureLayout {
   int Scale = 1;
@@ -30,11 +31,6 @@ struct PixelSize {
 constexpr PixelSize ShownPart(PixelSize WindowArea, PixelSize SurfaceArea) {
   return {std::min(WindowArea.Width, SurfaceArea.Width),
           std::min(WindowArea.Height, SurfaceArea.Height)};
-}
-
-// The largest whole scale at which the picture fits Width x Height pixels, and never below 1.
-constexpr int FittingScale(int Width, int Height) {
-  return std::max(1, std::min(Width / ScreenWidth, Height / ScreenHeight));
 }
 
 // The room a window's frame is given where the desktop has not told its size: side borders, and a

@@ -6,34 +6,9 @@
 #include <cstddef>
 #include <string>
 
-namespace {
+#include "platform/pointer_arrow.h"
 
-// The arrow: 'X' black outline, '.' white inside, blank clear. Its tip, the hot spot, is (0, 0).
-// clang-format off
-constexpr const char* ArrowRows[] = {
-    "X",
-    "XX",
-    "X.X",
-    "X..X",
-    "X...X",
-    "X....X",
-    "X.....X",
-    "X......X",
-    "X.......X",
-    "X........X",
-    "X.....XXXXX",
-    "X..X..X",
-    "X.X X..X",
-    "XX  X..X",
-    "X    X..X",
-    "     X..X",
-    "      X..X",
-    "      X..X",
-    "       XX",
-};
-// clang-format on
-constexpr int ArrowWidth = 11;
-constexpr int ArrowHeight = static_cast<int>(sizeof ArrowRows / sizeof ArrowRows[0]);
+namespace {
 
 PixelTarget TargetOf(SDL_Surface* Surface) {
   return {static_cast<std::uint8_t*>(Surface->pixels), Surface->pitch, Surface->w, Surface->h,

@@ -18,8 +18,11 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
+#include "platform/pckeys.h"
+#include "platform/picture_fit.h"
 #include "platform/replacement.h"
 #include "platform/runtime.h"
+#include "platform/web/page_events.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, as Module.page of the shell page (shell.html) offers it.
@@ -58,11 +61,6 @@ EM_JS(double, PageTimeOfDay, (), {
 // clang-format on
 
 namespace {
-
-// The page's event kinds: a pointer position in canvas pixels, the buttons held, a key press.
-enum EventKind { NoEvent = 0, PointerMoved = 1, ButtonsChanged = 2, KeyDown = 3 };
-// The modifier bits of a key event.
-enum KeyModifier { ShiftHeld = 1, CtrlHeld = 2, AltHeld = 4, AltGraphHeld = 8, MetaHeld = 16 };
 
 // At most this long between two turns of the browser while the program is busy.
 constexpr double TurnIntervalMs = 16;
@@ -186,7 +184,7 @@ bool WebHost::ApplyEvent(int Kind, const int (&Ints)[3], const char* Key, const 
       Pressed.Alt = (Mods & AltHeld) != 0;
       Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
       Pressed.Meta = (Mods & MetaHeld) != 0;
-      for (const DosKey& K : DosKeysFor(Pressed)) PostKey(K.Code, K.Extended);
+      for (const PcKeyCodes& Codes : CodesOfBrowserKey(Pressed)) PostPcKeyCodes(Codes);
       return false;
     }
     default:
@@ -222,6 +220,13 @@ void StoreReplaced(const std::string& Name, std::string_view Bytes) {
 }
 
 }  // namespace
+
+// The page lays the picture out by the desktop's whole-number fit, which it asks for here with its
+// stage's size in device pixels. It touches nothing of the program's, so the page may call it at
+// any time, while the program waits too.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFittingScale(int Width, int Height) {
+  return FittingScale(Width, Height);
+}
 
 int RunWithWebHost(int (*Program)(), const std::string& KeptFile) {
   WebHost TheHost;

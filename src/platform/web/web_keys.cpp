@@ -4,6 +4,7 @@
 #include "platform/web/web_keys.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -102,14 +103,15 @@ std::optional<PcKey> Find(const Named (&Table)[N], std::string_view Name) {
 
 namespace {
 
-std::vector<DosKey> Single(PcKeyCodes Codes) {
-  if (Codes.What == PcKeyCodes::Kind::Character) return {DosKey{Codes.Code, false}};
-  if (Codes.What == PcKeyCodes::Kind::Extended) return {DosKey{Codes.Code, true}};
+std::vector<PcKeyCodes> Single(PcKeyCodes Codes) {
+  if (Codes.What == PcKeyCodes::Kind::Character || Codes.What == PcKeyCodes::Kind::Extended) {
+    return {Codes};
+  }
   return {};
 }
 
-std::vector<DosKey> CodesOf(std::optional<PcKey> Key, PcModifiers Mods) {
-  return Key ? Single(CodesOfPcKey(*Key, Mods)) : std::vector<DosKey>{};
+std::vector<PcKeyCodes> CodesOf(std::optional<PcKey> Key, PcModifiers Mods) {
+  return Key ? Single(CodesOfPcKey(*Key, Mods)) : std::vector<PcKeyCodes>{};
 }
 
 // The one character of Key, or 0 when Key names a key ("Enter", "Dead") rather than a character.
@@ -123,7 +125,7 @@ char32_t OnlyCharacter(std::string_view Key) {
 
 }  // namespace
 
-std::vector<DosKey> DosKeysFor(const BrowserKey& Key) {
+std::vector<PcKeyCodes> CodesOfBrowserKey(const BrowserKey& Key) {
   // The system key belongs to the desktop; the PC had none.
   if (Key.Meta) return {};
   // AltGr chooses the layout's third level: its character is typed as it is.
@@ -143,9 +145,9 @@ std::vector<DosKey> DosKeysFor(const BrowserKey& Key) {
     }
     return CodesOf(Find(PlacedKeys, Key.Code), Mods);
   }
-  std::vector<DosKey> Keys;
+  std::vector<PcKeyCodes> Keys;
   for (const char Byte : TextToCodePage(Key.Key)) {
-    Keys.push_back({static_cast<unsigned char>(Byte), false});
+    Keys.push_back({PcKeyCodes::Kind::Character, static_cast<unsigned char>(Byte)});
   }
   return Keys;
 }

@@ -4,9 +4,10 @@
 // host shares, platform/pckeys.h). Nothing here knows the browser, so the tests reach it natively.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "platform/pckeys.h"
 
 struct BrowserKey {
   std::string_view Key;   // KeyboardEvent.key: "a", "é", "\\", "Enter", "ArrowUp", "Dead", ...
@@ -20,13 +21,8 @@ struct BrowserKey {
   bool Meta = false;
 };
 
-struct DosKey {
-  unsigned char Code = 0;  // the character's code-page byte, or the scan code
-  bool Extended = false;   // a key without a character: it reads as 0, then Code
-  bool operator==(const DosKey&) const = default;
-};
-
-// What the key buffer gets for the press; nothing for the keys the PC gives nothing for (a
-// modifier alone, a dead key waiting for its letter, a character the code page lacks, the system
-// key).
-std::vector<DosKey> DosKeysFor(const BrowserKey& Key);
+// What the key buffer gets for the press, one entry for each code that ReadKey returns first: a
+// character's code-page byte, or a key without a character (0, then its scan code). Nothing for
+// the keys the PC gives nothing for (a modifier alone, a dead key waiting for its letter, a
+// character the code page lacks, the system key). Every entry is a Character or an Extended one.
+std::vector<PcKeyCodes> CodesOfBrowserKey(const BrowserKey& Key);
