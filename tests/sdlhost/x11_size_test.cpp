@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -128,14 +129,13 @@ Display* Wm = nullptr;  // the test's own connection, as the window manager's
 ::Window Ours = 0;
 Size Place{0, 0};  // where the window stands, counted from the root
 
-void Carry(const std::vector<Step>& Steps, Size& TrueSize) {
+void Carry(const std::vector<Step>& Steps) {
   for (const Step& S : Steps) {
     if (S.What == Step::Resized) {
       // A window manager puts a full-screen window at the corner, and a windowed one back.
       Place = S.To.W == Full.W ? Size{0, 0} : Size{(ScreenW - S.To.W) / 2, (ScreenH - S.To.H) / 2};
       XMoveResizeWindow(Wm, Ours, Place.W, Place.H, static_cast<unsigned>(S.To.W),
                         static_cast<unsigned>(S.To.H));
-      TrueSize = S.To;
     } else {
       XEvent E{};
       E.xconfigure.type = ConfigureNotify;
@@ -172,24 +172,35 @@ struct Seen {
 };
 std::vector<Seen> Looks;
 
-// The window's picture against a blue 640 x 480 laid out for the window's true size, and the
-// pointer put at a window point read back through that layout.
-void Look(const std::string& Stage, Size TrueSize) {
+// The window's picture against a blue 640 x 480 laid out for the window's true size, the X
+// server's (whatever the window manager, or SDL where there is none, made of it), and the pointer
+// put at a window point read back through that layout. Only the part of the window on the screen
+// can be read back: without a window manager SDL may leave a window that left full screen at its
+// old place with the screen's size.
+void Look(const std::string& Stage) {
   Seen Look;
   Look.Stage = Stage;
   XWindowAttributes A;
   XGetWindowAttributes(Wm, Ours, &A);
   Look.Window = {A.width, A.height};
-  const PictureLayout Layout = LayoutFor(TrueSize.W, TrueSize.H);
-  if (XImage* Image = XGetImage(Wm, Ours, 0, 0, static_cast<unsigned>(A.width),
-                                static_cast<unsigned>(A.height), AllPlanes, ZPixmap)) {
+  const PictureLayout Layout = LayoutFor(A.width, A.height);
+  const int Left = std::max(0, -A.x);
+  const int Top = std::max(0, -A.y);
+  const int Right = std::min(A.width, ScreenW - A.x);
+  const int Bottom = std::min(A.height, ScreenH - A.y);
+  XImage* Image = nullptr;
+  if (A.map_state == IsViewable && Right > Left && Bottom > Top) {
+    Image = XGetImage(Wm, Ours, Left, Top, static_cast<unsigned>(Right - Left),
+                      static_cast<unsigned>(Bottom - Top), AllPlanes, ZPixmap);
+  }
+  if (Image != nullptr) {
     Look.WrongPixels = 0;
-    for (int Y = 0; Y < A.height; ++Y) {
-      for (int X = 0; X < A.width; ++X) {
+    for (int Y = Top; Y < Bottom; ++Y) {
+      for (int X = Left; X < Right; ++X) {
         const bool Inside = X >= Layout.OffsetX && X < Layout.OffsetX + 640 * Layout.Scale &&
                             Y >= Layout.OffsetY && Y < Layout.OffsetY + 480 * Layout.Scale;
         const unsigned long Want = Inside ? 0x0000AAul : 0;
-        if ((XGetPixel(Image, X, Y) & 0xFFFFFFul) != Want) ++Look.WrongPixels;
+        if ((XGetPixel(Image, X - Left, Y - Top) & 0xFFFFFFul) != Want) ++Look.WrongPixels;
       }
     }
     XDestroyImage(Image);
@@ -230,17 +241,16 @@ int ToggleUnderCurrentBehaviour() {
   Wm = XOpenDisplay(nullptr);
   if (Wm == nullptr) return 3;
   Settle();
-  Size TrueSize = Windowed;
   Place = {(ScreenW - Windowed.W) / 2, (ScreenH - Windowed.H) / 2};
-  Look("opened", TrueSize);
+  Look("opened");
   AltEnter();
-  Carry(Current->Enter, TrueSize);
+  Carry(Current->Enter);
   Settle();
-  Look("full screen asked for", TrueSize);
+  Look("full screen asked for");
   AltEnter();
-  Carry(Current->Leave, TrueSize);
+  Carry(Current->Leave);
   Settle();
-  Look("full screen left", TrueSize);
+  Look("full screen left");
   XCloseDisplay(Wm);
   Wm = nullptr;
   return 0;
