@@ -20,6 +20,14 @@ void Halt(int Code) {
   throw ProgramExit{Code};
 }
 
+int RunToExit(int (*Program)()) {
+  try {
+    return Program();
+  } catch (const ProgramExit& Exit) {
+    return Exit.Code;
+  }
+}
+
 std::uint64_t SteadyMilliseconds() {
   return CurrentHost().Milliseconds();
 }

@@ -13,6 +13,9 @@ struct ProgramExit {
 
 [[noreturn]] void Halt(int Code);
 
+// Runs Program to its end: what it returned, or the code of the ProgramExit that ended it.
+int RunToExit(int (*Program)());
+
 // Milliseconds of the host's steady clock.
 std::uint64_t SteadyMilliseconds();
 

@@ -116,12 +116,7 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
     return 1;
   }
   UseHost(&TheHost);
-  int Code = 0;
-  try {
-    Code = Program();
-  } catch (const ProgramExit& Exit) {
-    Code = Exit.Code;
-  }
+  const int Code = RunToExit(Program);
   Signals.Hold();
   UseHost(nullptr);
   TheHost.Close();

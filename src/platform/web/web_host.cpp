@@ -233,12 +233,7 @@ int RunWithWebHost(int (*Program)(), const std::string& KeptFile) {
   PageKeep(KeptFile.c_str());
   ObserveReplacements(StoreReplaced);
   UseHost(&TheHost);
-  int Code = 0;
-  try {
-    Code = Program();
-  } catch (const ProgramExit& Exit) {
-    Code = Exit.Code;
-  }
+  const int Code = RunToExit(Program);
   UseHost(nullptr);
   ObserveReplacements(nullptr);
   PageEnded(Code);
