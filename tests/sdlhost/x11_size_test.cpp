@@ -94,9 +94,12 @@ struct Size {
 };
 
 // What a window manager does with the window when asked for full screen, or to leave it: sends
-// a configure event of its own at a size (Sent), or resizes the window (Resized).
+// a configure event of its own at a size (Sent), or resizes the window (Resized). Leaving full
+// screen, the host asks for the window's old size itself, which SDL 2 carries out at once with no
+// window manager in between, and SDL 3 once its full-screen state has settled (Asked: the size is
+// then the X server's, whichever it is).
 struct Step {
-  enum { Sent, Resized } What;
+  enum { Sent, Resized, Asked } What;
   Size To;
 };
 
@@ -119,7 +122,7 @@ const Behaviour Behaviours[] = {
     // A window manager that answers with the new size only.
     {"plain", {{Step::Resized, Full}}, {{Step::Resized, Windowed}}},
     // One that does not give the window back: SDL believes the windowed size it asked for.
-    {"keeps full screen", {{Step::Resized, Full}}, {}},
+    {"keeps full screen", {{Step::Resized, Full}}, {{Step::Asked, Windowed}}},
     // None at all: SDL believes the full-screen size it asked for.
     {"none", {}, {}},
 };
@@ -131,7 +134,9 @@ Size Place{0, 0};  // where the window stands, counted from the root
 
 void Carry(const std::vector<Step>& Steps, Size& TrueSize) {
   for (const Step& S : Steps) {
-    if (S.What == Step::Resized) {
+    if (S.What == Step::Asked) {
+      TrueSize = {0, 0};
+    } else if (S.What == Step::Resized) {
       // A window manager puts a full-screen window at the corner, and a windowed one back.
       Place = S.To.W == Full.W ? Size{0, 0} : Size{(ScreenW - S.To.W) / 2, (ScreenH - S.To.H) / 2};
       XMoveResizeWindow(Wm, Ours, Place.W, Place.H, static_cast<unsigned>(S.To.W),
@@ -181,6 +186,7 @@ void Look(const std::string& Stage, Size TrueSize) {
   XWindowAttributes A;
   XGetWindowAttributes(Wm, Ours, &A);
   Look.Window = {A.width, A.height};
+  if (TrueSize.W == 0) TrueSize = Look.Window;
   const PictureLayout Layout = LayoutFor(TrueSize.W, TrueSize.H);
   if (XImage* Image = XGetImage(Wm, Ours, 0, 0, static_cast<unsigned>(A.width),
                                 static_cast<unsigned>(A.height), AllPlanes, ZPixmap)) {
