@@ -90,10 +90,16 @@ if [ "${1:-}" = "--inside" ]; then
   esac
   wm_pid=$!
   # The window manager ends with the run; xfwm4's session bus ends when xfwm4 does, which its
-  # dbus-run-session started.
+  # dbus-run-session started. fluxbox has been seen to sleep on through SIGTERM: after five
+  # seconds it is killed.
   # shellcheck disable=SC2317  # run by the trap
   stop_wm() {
     if [ "$wm" = xfwm4 ]; then pkill -TERM -P "$wm_pid" xfwm4 || true; else kill "$wm_pid" || true; fi
+    for _ in $(seq 50); do
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ "$wm" = xfwm4 ] || kill -KILL "$wm_pid" 2>/dev/null || true
     wait "$wm_pid" 2>/dev/null || true
   }
   trap stop_wm EXIT
@@ -134,15 +140,17 @@ if [ "${1:-}" = "--inside" ]; then
   echo "$wm: _NET_WM_ICON is the 64 x 64 mine, pixel for pixel"
 
   # Full screen and back, by F11 and by Alt+Enter, from the start size: the whole picture each
-  # time, at the scale that fits.
+  # time, at the scale that fits. F11 goes by its key code in Xvfb's keymap (95, as evdev numbers
+  # it): by its name, the xdotool of Debian's unstable release, with its newer keyboard data,
+  # presses the left Alt with it, and Alt+F11 is the game's key.
   xdotool windowfocus --sync "$window"
   for keys in F11 alt+Return; do
-    xdotool key "$keys"
+    xdotool key "${keys/#F11/95}"
     wait_size "$window" "${screen_width}x$screen_height" ||
       fail "$keys did not make the window full screen (it has $(size "$window"))"
     point_at "$window" 600 400
     picture_right "$window" || fail "full screen by $keys: $(cat "$scratch/picture")"
-    xdotool key "$keys"
+    xdotool key "${keys/#F11/95}"
     wait_size "$window" "$opened" ||
       fail "$keys again did not give the window back (it has $(size "$window"))"
     point_at "$window" 600 400

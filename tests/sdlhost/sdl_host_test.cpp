@@ -29,6 +29,7 @@
 #include "platform/mousedriver.h"
 #include "support/scratch_folder.h"
 #include "support/sdl_text.h"
+#include "support/sdl_window.h"
 
 namespace {
 
@@ -46,15 +47,6 @@ int RunOnDummyDisplay(int (*Program)(), PointerMode Mode) {
   ResetMouseDriverState();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   return RunWithSdlHost(Program, Mode);
-}
-
-// The host's only window. SDL 2 numbers its windows from 1; SDL 3, under SDL 2's interface,
-// numbers them among its displays and other objects, so the window's number is looked for.
-SDL_Window* HostWindow() {
-  for (Uint32 Id = 1; Id <= 64; ++Id) {
-    if (SDL_Window* Window = SDL_GetWindowFromID(Id)) return Window;
-  }
-  return nullptr;
 }
 
 void StartGraphics() {

@@ -29,6 +29,7 @@
 #include "platform/sdl/frame_scaling.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/x11_window.h"
+#include "support/sdl_window.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ int ToggleUnderCurrentBehaviour() {
   SetBkColor(1);
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
-  if (SDL_GetWindowWMInfo(SDL_GetWindowFromID(1), &Info) != SDL_TRUE) return 2;
+  if (SDL_GetWindowWMInfo(HostWindow(), &Info) != SDL_TRUE) return 2;
   Ours = Info.info.x11.window;
   Wm = XOpenDisplay(nullptr);
   if (Wm == nullptr) return 3;

@@ -385,7 +385,18 @@ void SdlHost::ToggleFullScreen() {
 void SdlHost::ApplyFullScreen() {
   FullScreenDue = false;
   if (FullScreenWanted == FullScreen()) return;
+  if (FullScreenWanted) {
+    // The size to come back to, as SDL counts it, once SDL knows the window's true one.
+    MeasureWindow();
+    SDL_GetWindowSize(Window, &Windowed.Width, &Windowed.Height);
+  }
   SDL_SetWindowFullscreen(Window, FullScreenWanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Where the window manager takes the full-screen state away but not the screen's size (icewm
+  // under SDL 3, whose window keeps the size it saw in full screen; under SDL 2 it comes back),
+  // the window asks for its old size itself.
+  if (!FullScreenWanted && Windowed.Width > 0) {
+    SDL_SetWindowSize(Window, Windowed.Width, Windowed.Height);
+  }
   // The size SDL reports now is the one it asked for; the layout waits for the true one.
   SizeUnknown = true;
   RedrawPending = true;

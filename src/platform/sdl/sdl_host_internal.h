@@ -99,6 +99,8 @@ class SdlHost final : public Host {
   bool WindowShown = false;
   bool FullScreenWanted = false;
   bool FullScreenDue = false;
+  // The window's size when full screen was last asked for.
+  PixelSize Windowed;
   const PointerMode PointerShown;
   SDL_Surface* ArrowImage = nullptr;
   SDL_Cursor* Arrow = nullptr;
