@@ -112,6 +112,8 @@ if [ "${VORDELIMUS_FRESH_STAGE:-}" = mounted ]; then
   [ ! -f "$root/etc/vordelimus-host-ca.crt" ] ||
     env+=(NODE_EXTRA_CA_CERTS=/etc/vordelimus-host-ca.crt)
   [ -z "${VORDELIMUS_FRESH_JOBS:-}" ] || env+=(OMP_NUM_THREADS="$VORDELIMUS_FRESH_JOBS")
+  # The tests that start an X server of their own look for a free display in the root's block.
+  [ -z "${VORDELIMUS_FRESH_DISPLAY:-}" ] || env+=(VORDELIMUS_TEST_X_DISPLAY="$VORDELIMUS_FRESH_DISPLAY")
   # In the background, so that a signal reaches the traps at once, not when the commands end.
   chroot "$root" /usr/bin/env -i "${env[@]}" /bin/bash "$@" &
   code=0
@@ -270,6 +272,7 @@ in_root() {
   script="$(mktemp "$root/tmp/check-fresh.XXXXXX")"
   cat >"$script"
   VORDELIMUS_FRESH_STAGE=mounted VORDELIMUS_FRESH_JOBS="$jobs" \
+    VORDELIMUS_FRESH_DISPLAY="${base:+$((base + 5))}" \
     unshare --mount --propagation private -- "$repo/scripts/check-fresh.sh" \
     "$root" "$archives" "/tmp/${script##*/}" "$@" &
   inner=$!

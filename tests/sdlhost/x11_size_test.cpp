@@ -37,7 +37,8 @@ constexpr int ScreenW = 1920;
 constexpr int ScreenH = 1080;
 
 // An Xvfb on the first free display from VORDELIMUS_TEST_X_DISPLAY on (50 unless set), ready once
-// it has written its number to the pipe -displayfd names.
+// it has written its number to the pipe -displayfd names. It does not reset when its last client
+// leaves, so that the next run of the host never meets a server in the middle of its reset.
 class Xvfb {
  public:
   Xvfb() {
@@ -70,7 +71,7 @@ class Xvfb {
       dup2(Null, 1);
       dup2(Null, 2);
       execlp("Xvfb", "Xvfb", Name.c_str(), "-displayfd", Fd.c_str(), "-screen", "0", Screen.c_str(),
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
+             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(Ready[1]);
