@@ -45,20 +45,16 @@ if [ "${1:-}" = "--inside" ]; then
   export WAYLAND_DISPLAY="$socket"
   output="$(timeout 10 xdotool search --sync --class weston | head -n 1)" ||
     fail "weston's output window did not appear"
-  # weston's pointer follows the X pointer over its output window; parked in the output's bottom
-  # right corner, it stays off the game's picture, whose own arrow then rests at the picture's
-  # middle. (In the top left corner it stood over the frame where the window fills the output,
-  # and the frame's corner cursor covered the picture's first pixel.)
-  park_x="$((width * scale - 1))" park_y="$((height * scale - 1))"
-  xdotool mousemove --window "$output" "$((park_x - 1))" "$((park_y - 1))" sleep 0.1 \
-    mousemove --window "$output" "$park_x" "$park_y"
+  # weston's pointer follows the X pointer over its output window; parked in the output's top left
+  # corner, it stays off the game's picture, whose own arrow then rests at the picture's middle.
+  xdotool mousemove --window "$output" 1 1 sleep 0.1 mousemove --window "$output" 0 0
 
   # Starts the game on the compositor alone, with the environment given (NAME=VALUE ...), the
   # pointer parked off its window.
   # With "-u DISPLAY" first in the environment there is no X display for it: that of a Wayland
   # session with XWayland is the Xvfb one here.
   start() {
-    xdotool mousemove --window "$output" "$park_x" "$park_y"
+    xdotool mousemove --window "$output" 0 0
     (cd "$scratch/folder" &&
        exec env -u SDL_VIDEODRIVER "$@" WAYLAND_DISPLAY="$socket" "$game" \
          2>"$scratch/game.err") &
@@ -144,15 +140,11 @@ if [ "${1:-}" = "--inside" ]; then
   [ "$code" = "0" ] || fail "Esc ended the game with exit code $code"
   echo "ok: Esc ends it with exit code 0"
 
-  # " Kilépés", the settings menu's last entry (its hit band is y 159 to 170), clicked. The pointer
-  # comes onto the window a pixel beside the entry and then moves onto it, so that the game has a
-  # motion over the window before the click (SDL 2.26 lost the click after one jump from the
-  # output's bottom right corner onto the entry).
+  # " Kilépés", the settings menu's last entry (its hit band is y 159 to 170), clicked.
   start -u DISPLAY
   picture || fail "the start screen did not appear for the click"
-  entry_x="$((left + 80 * game_scale))" entry_y="$((top + 165 * game_scale))"
-  xdotool mousemove --window "$output" "$((entry_x - 1))" "$((entry_y - 1))" sleep 0.1 \
-    mousemove --window "$output" "$entry_x" "$entry_y" sleep 0.2 click 1
+  xdotool mousemove --window "$output" "$((left + 80 * game_scale))" "$((top + 165 * game_scale))" \
+    sleep 0.2 click 1
   ended
   [ "$code" = "0" ] || fail "\" Kilépés\" ended the game with exit code $code"
   quiet || fail "the game wrote on standard error: $(head -n 3 "$scratch/game.err")"
