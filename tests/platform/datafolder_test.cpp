@@ -3,44 +3,16 @@
 #include "platform/datafolder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "platform/environment.h"
 #include "support/scratch_folder.h"
 
 namespace {
-
-// Sets a variable for the test's lifetime (nullptr unsets it) and puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* TheName, const char* Value) : Name(TheName) {
-    if (const char* Old = std::getenv(Name)) Previous = Old;
-    if (Value != nullptr) {
-      setenv(Name, Value, 1);
-    } else {
-      unsetenv(Name);
-    }
-  }
-  ~ScopedEnv() {
-    if (Previous) {
-      setenv(Name, Previous->c_str(), 1);
-    } else {
-      unsetenv(Name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* Name;
-  std::optional<std::string> Previous;
-};
 
 TEST(DataFolderTest, TheDataHomeOrTheHomesLocalShare) {
   ScratchFolder Folder{"datafolder"};
@@ -61,8 +33,8 @@ TEST(DataFolderTest, TheDataHomeOrTheHomesLocalShare) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
-    const ScopedEnv Data("XDG_DATA_HOME", C.DataHome);
-    const ScopedEnv HomeEnv("HOME", C.HomeVar.c_str());
+    const EnvironmentWhile Data("XDG_DATA_HOME", C.DataHome);
+    const EnvironmentWhile HomeEnv("HOME", C.HomeVar.c_str());
     EXPECT_EQ(UserDataFolder("vordelimus"), C.Expected);
   }
 }
@@ -71,10 +43,10 @@ TEST(DataFolderTest, AHomeThatDoesNotExistGivesWayToTheUserDatabasesOne) {
   // Root's entry in the user database names a folder that is there; a HOME that is not, or is
   // relative, is passed over for it.
   if (geteuid() != 0) GTEST_SKIP() << "needs a user whose database entry is known: root's";
-  const ScopedEnv Data("XDG_DATA_HOME", nullptr);
+  const EnvironmentWhile Data("XDG_DATA_HOME", nullptr);
   for (const char* Home : {"/no/such/home", "relative/home"}) {
     SCOPED_TRACE(Home);
-    const ScopedEnv HomeEnv("HOME", Home);
+    const EnvironmentWhile HomeEnv("HOME", Home);
     EXPECT_EQ(UserDataFolder("vordelimus"), "/root/.local/share/vordelimus");
   }
 }

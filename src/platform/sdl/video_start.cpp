@@ -6,17 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
-namespace {
+#include "platform/environment.h"
 
-std::optional<std::string> Environment(const char* Name) {
-  const char* Value = std::getenv(Name);
-  if (Value == nullptr) return std::nullopt;
-  return std::string(Value);
-}
+namespace {
 
 // A session bus at the standard place of the user's own: libdbus looks there when no address is
 // named, and connects to it.
@@ -29,28 +24,6 @@ bool UserBusThere() {
 }
 
 constexpr char WaylandClassVariable[] = "SDL_VIDEO_WAYLAND_WMCLASS";
-
-// Sets the variable Name to Value while it lives, and puts back what was there.
-class EnvironmentWhile {
- public:
-  EnvironmentWhile(const char* Variable, const char* Value)
-      : Name(Variable), Before(Environment(Variable)) {
-    setenv(Variable, Value, 1);
-  }
-  ~EnvironmentWhile() {
-    if (Before) {
-      setenv(Name, Before->c_str(), 1);
-    } else {
-      unsetenv(Name);
-    }
-  }
-  EnvironmentWhile(const EnvironmentWhile&) = delete;
-  EnvironmentWhile& operator=(const EnvironmentWhile&) = delete;
-
- private:
-  const char* Name;
-  std::optional<std::string> Before;
-};
 
 }  // namespace
 
