@@ -15,6 +15,7 @@ int KindError(mode_t Kind) {
 
 std::string ErrorCause(int Err) {
   if (Err == NotRegularFile) return "Not a regular file";
+  if (Err == UntrustedLink) return "Symbolic link of another user in a shared folder";
   return std::strerror(Err);
 }
 

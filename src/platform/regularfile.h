@@ -10,6 +10,9 @@
 
 // Our own error number: a pipe, a device or a socket where a regular file should be.
 inline constexpr int NotRegularFile = -1;
+// Our own error number: a symbolic link that another user may have put in a shared folder
+// (links.h), which is not followed.
+inline constexpr int UntrustedLink = -2;
 
 // Why a name of this kind is neither read nor written: a folder is EISDIR, anything else that is
 // no regular file NotRegularFile.

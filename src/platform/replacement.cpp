@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/links.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
 
@@ -39,8 +40,6 @@ using State = FileReplacement::State;
 
 ReplacementObserver Observer = nullptr;
 
-// The most symbolic links followed from the name to the file, as many as the system follows.
-constexpr int MostLinks = 40;
 constexpr const char* TemporarySuffix = ".tmp";
 
 // The folder will not take a new file there (or will not let us replace the one that is there).
@@ -74,60 +73,6 @@ int WriteAndFlush(int Fd, std::string_view Bytes) {
     Bytes.remove_prefix(static_cast<std::size_t>(Put));
   }
   return fsync(Fd) == 0 ? 0 : errno;
-}
-
-std::string FolderOf(const std::string& Name) {
-  const auto Slash = Name.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  if (Slash == 0) return "/";
-  return Name.substr(0, Slash);
-}
-
-std::string BaseOf(const std::string& Name) {
-  const auto Slash = Name.rfind('/');
-  return Slash == std::string::npos ? Name : Name.substr(Slash + 1);
-}
-
-// Where a name leads: the path at the end of its symbolic links, each link's text taken relative
-// to the folder the link is in, and what stands there.
-struct Destination {
-  int Err = 0;  // the name leads nowhere a file can be: a loop, a folder that is a file, ...
-  std::string Path;
-  bool Exists = false;
-  mode_t Kind = 0;
-};
-
-Destination FollowLinks(const std::string& Name) {
-  Destination D;
-  D.Path = Name;
-  for (int Links = 0;; ++Links) {
-    struct stat Info {};
-    if (lstat(D.Path.c_str(), &Info) != 0) {
-      // Nothing there: the file is made at this place.
-      if (errno != ENOENT) D.Err = errno;
-      return D;
-    }
-    if (!S_ISLNK(Info.st_mode)) {
-      D.Exists = true;
-      D.Kind = Info.st_mode;
-      return D;
-    }
-    if (Links == MostLinks) {
-      D.Err = ELOOP;
-      return D;
-    }
-    std::string Text(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : PATH_MAX) + 1,
-                     '\0');
-    const ssize_t Length = readlink(D.Path.c_str(), Text.data(), Text.size());
-    if (Length < 0) {
-      D.Err = errno;
-      return D;
-    }
-    // A link that grew in between: looked at again next time round.
-    if (static_cast<std::size_t>(Length) >= Text.size()) continue;
-    Text.resize(static_cast<std::size_t>(Length));
-    D.Path = !Text.empty() && Text[0] == '/' ? Text : FolderOf(D.Path) + "/" + Text;
-  }
 }
 
 // Name is "<Base>.<pid>-<n>.tmp", the name of one of our temporary files for Base; Pid the pid.

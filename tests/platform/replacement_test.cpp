@@ -106,6 +106,9 @@ struct ReplaceCase {
   std::string After;   // Describe("file") afterwards
   std::string Names;   // every name in the folder afterwards
   Written How = Written::Either;
+  // As root, after the folder is the player's: what another user puts there (only where the
+  // tests run as root).
+  std::function<void()> Neighbour = nullptr;
 };
 
 // What the observer heard in the child, in memory that the child shares with the test: "name:
@@ -269,6 +272,16 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
        nullptr, Ending::Finish, FileAccessDenied,
        Report(FileAccessDenied, "Too many levels of symbolic links"),
        "link to loop, link to file, a loop", "file loop"},
+      {"another user's link in a shared sticky folder is not followed",
+       [] {
+         Put("mine", Old);
+         Link("mine", "file");
+         chmod(".", 01777);
+       },
+       nullptr, Ending::Finish, FileAccessDenied,
+       Report(FileAccessDenied, "Symbolic link of another user in a shared folder"),
+       "link to mine, " + OldQuoted, "file mine", Written::SameFile,
+       [] { ASSERT_EQ(lchown("file", 1, 1), 0); }},
   };
   const bool Filter = CanRefuseUnnamedFiles();
   for (const Temporary From : {Temporary::Unnamed, Temporary::Named}) {
@@ -276,9 +289,11 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
     SCOPED_TRACE(From == Temporary::Named ? "a named temporary file" : "an unnamed temporary file");
     for (const ReplaceCase& Case : Cases) {
       SCOPED_TRACE(Case.What);
+      if (Case.Neighbour && !Root()) continue;
       ScratchFolder Scratch{"replacement"};
       Case.SetUp();
       HandToPlayer(Scratch.Path());
+      if (Case.Neighbour) Case.Neighbour();
       const struct stat Before = EndOf("file");
       Heard[0] = '\0';
       const auto [Code, Stderr] = Play(Case, From);
