@@ -3,6 +3,7 @@
 #include "besttimes/besttimes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "field/field.h"
@@ -27,8 +28,9 @@ namespace {
 
 const std::string LocalName{BestTimesName};
 constexpr std::size_t NameCapacity = 15;
-// 9 h 6 min 8 s and longer is more than a 16-bit time can hold; such a game records the
-// longest time there is instead of wrapping round to a negative one that would beat every record.
+// 9 h 6 min 8 s and longer (a game of more than a day too) is more than a 16-bit time can hold;
+// such a game records the longest time there is instead of wrapping round to a negative one, or
+// to its time less whole days, that would beat every record.
 constexpr std::int32_t LongestTime = 32767;
 
 const std::array<std::string, 7> DefaultTable = {"",           "50",          "1500",        "3000",
@@ -128,10 +130,11 @@ void DrawBestTimes(std::uint8_t Centred) {
 }
 
 void RecordWin() {
-  const std::int32_t Played = 3600 * static_cast<std::int32_t>(ClockHours) +
-                              60 * static_cast<std::int32_t>(ClockMinutes) +
-                              static_cast<std::int32_t>(ClockSeconds);
-  WinSeconds = Played > LongestTime ? LongestTime : Played;
+  // The whole time played, as the clock last read it: the display's hours start again after a
+  // day, the time recorded does not.
+  WinSeconds = ClockElapsedSeconds > static_cast<std::uint64_t>(LongestTime)
+                   ? LongestTime
+                   : static_cast<std::int32_t>(ClockElapsedSeconds);
   LoadBestTimes();
   DrawBestTimes(0);
   // A custom field has no table line: the box stays empty.

@@ -8,6 +8,7 @@
 #include "screen/cells.h"
 
 std::uint16_t ClockHours = 0, ClockMinutes = 0, ClockSeconds = 0;
+std::uint64_t ClockElapsedSeconds = 0;
 
 namespace {
 
@@ -22,6 +23,7 @@ void ResetClock() {
 void RefreshClock() {
   // Read like a time of day: whole seconds, and the hours wrap after 23:59:59.
   const std::uint64_t Elapsed = (SteadyMilliseconds() - ClockStart) / 1000;
+  ClockElapsedSeconds = Elapsed;
   ClockHours = static_cast<std::uint16_t>(Elapsed / 3600 % 24);
   ClockMinutes = static_cast<std::uint16_t>(Elapsed / 60 % 60);
   ClockSeconds = static_cast<std::uint16_t>(Elapsed % 60);

@@ -7,6 +7,9 @@
 
 // The last reading: hours modulo 24, minutes, seconds.
 extern std::uint16_t ClockHours, ClockMinutes, ClockSeconds;
+// The same reading in whole seconds, with no day taken off: the time a best time records. A game
+// of a day and 2 s shows 00:00:02 but has lasted 86402 s.
+extern std::uint64_t ClockElapsedSeconds;
 
 void ResetClock();
 void RefreshClock();

@@ -10,4 +10,5 @@ void SetScreenDefaults() {
   FrameStyle = 1;
   SchemeColour = 2;
   ClockHours = ClockMinutes = ClockSeconds = 0;
+  ClockElapsedSeconds = 0;
 }

@@ -82,6 +82,7 @@ class BestTimesTest : public ScratchDirTest {
     WidthTens = 0, WidthUnits = 8, HeightTens = 0, HeightUnits = 8;
     MinesHundreds = 0, MinesTens = 1, MinesUnits = 0;
     ClockHours = ClockMinutes = ClockSeconds = 0;
+    ClockElapsedSeconds = 0;
     BestTimesLines = {};
     WinnerName.clear();
     WinSeconds = 0;

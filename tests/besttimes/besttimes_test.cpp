@@ -117,7 +117,7 @@ TEST_F(BestTimesTest, TableAfterAWinIsLeftJustifiedInAWideBoxInTheRimsColour) {
 // --- a win -----------------------------------------------------------------------------------
 
 TEST_F(BestTimesTest, RecordOnTheFirstLevelAsksForTheNameAndStoresItsFirst15Characters) {
-  ClockSeconds = 49;
+  ClockElapsedSeconds = 49;
   HeadlessHost H;
   // Two pieces, so that all 19 keys reach the line input; the key buffer holds only 15.
   H.Then([] {
@@ -160,8 +160,7 @@ TEST_F(BestTimesTest, RecordOnTheThirdLevelChangesOnlyItsTwoLines) {
   RestoreMenuTables();
   MainMenu[3].Checked = 0;
   MainMenu[5].Checked = 1;
-  ClockMinutes = 49;
-  ClockSeconds = 59;
+  ClockElapsedSeconds = 49 * 60 + 59;
   WriteFileBytes("toplist.dat", "007\r\n 1500\r\n3000\r\nBajnok\r\nx\ny\r\n\r\n");
   HeadlessHost H;
   H.Text("Nev").Key(13);
@@ -199,15 +198,17 @@ TEST_F(BestTimesTest, OnlyAStrictlySmallerTimeThanAValidStoredOneIsARecord) {
       {"a game of 32768 seconds", "50", 9, 6, 8, false},
       // 23:59:59 is 86399 seconds, capped at 32767; wrapped it would be 20863 and beat 30000.
       {"a game of almost a day", "30000", 23, 59, 59, false},
+      // A day and 2 s reads 00:00:02 on the display; recorded as 2 it would beat every time.
+      {"a game of a day and 2 s", "50", 24, 0, 2, false},
   };
   for (const WinCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
     const std::string Old = Case.StoredTime + "\r\n1500\r\n3000\r\nBajnok\r\nB\r\nC\r\n";
     WriteFileBytes("toplist.dat", Old);
     const ino_t Inode = InodeOf("toplist.dat");
-    ClockHours = Case.Hours;
-    ClockMinutes = Case.Minutes;
-    ClockSeconds = Case.Seconds;
+    // The time recorded is the clock's whole reading; its display would show the hours less
+    // whole days.
+    ClockElapsedSeconds = 3600u * Case.Hours + 60u * Case.Minutes + Case.Seconds;
     HeadlessHost H;
     H.Text("Uj").Key(13);
     int Background = -1;
@@ -238,7 +239,7 @@ TEST_F(BestTimesTest, OnlyAStrictlySmallerTimeThanAValidStoredOneIsARecord) {
 }
 
 TEST_F(BestTimesTest, AnEmptyNameIsStoredAsAnEmptyLine) {
-  ClockSeconds = 10;
+  ClockElapsedSeconds = 10;
   HeadlessHost H;
   H.Key(13);
   RunHeadless(H, [] {
@@ -254,7 +255,7 @@ TEST_F(BestTimesTest, ACustomFieldShowsTheTableAndAnEmptyBoxAndLeavesTheFile) {
   WidthTens = 0, WidthUnits = 8;  // a custom field of preset width still has no table line
   MainMenu[3].Checked = 0;
   MainMenu[6].Checked = 1;
-  ClockSeconds = 1;
+  ClockElapsedSeconds = 1;
   WriteFileBytes("toplist.dat", DefaultBytes);
   const ino_t Inode = InodeOf("toplist.dat");
   HeadlessHost H;

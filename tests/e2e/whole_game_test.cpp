@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "besttimes/besttimes.h"
 #include "e2e/e2e_support.h"
 #include "field/field.h"
 #include "game/board.h"
@@ -206,6 +207,24 @@ TEST_F(WholeGameTest, WinWithTheMouseThenEscInTheAgainQuestionThenNo) {
       });
   ExpectCleanEnd(Run());
   EXPECT_EQ(FileText("toplist.dat").substr(0, 4), "12\r\n");
+}
+
+TEST_F(WholeGameTest, AGameOfADayAndTwoSecondsRecordsTheLongestTimeNotTwoSeconds) {
+  Play.Then([](HeadlessHost& H) {
+        H.Advance(86402000);
+        FlagEveryMine(H);
+      })
+      .Then([](HeadlessHost& H) {
+        // The display drops the day; the time recorded keeps it, capped at 32767, which does not
+        // beat the default 50: no name is asked.
+        EXPECT_EQ(ClockText(), "0:00:02");
+        EXPECT_EQ(WinSeconds, 32767);
+        EXPECT_TRUE(MessageBoxShown());
+        EXPECT_NE(ReadText(230, 373, 15, 8), "Ird be a neved:");
+        ClickAgain(H, 2);  // "  Nem....  "
+      });
+  ExpectCleanEnd(Run());
+  EXPECT_EQ(FileText("toplist.dat").substr(0, 4), "50\r\n");
 }
 
 TEST_F(WholeGameTest, LossShowsTheMinesAndLocksTheBoardAlsoAfterAColourChange) {

@@ -41,7 +41,7 @@ HeadlessResult WhilePolling(HeadlessHost& Script) {
   });
 }
 
-TEST_F(ClockTest, ReadsElapsedTimeLikeATimeOfDay) {
+TEST_F(ClockTest, ReadsElapsedTimeLikeATimeOfDayAndKeepsItsWholeSeconds) {
   const struct {
     std::uint64_t Milliseconds;
     std::uint16_t Hours, Minutes, Seconds;
@@ -65,10 +65,13 @@ TEST_F(ClockTest, ReadsElapsedTimeLikeATimeOfDay) {
     Script.Then([] { ResetClock(); }).Advance(Case.Milliseconds).Then([&Case, &Checked] {
       SCOPED_TRACE(Case.Milliseconds);
       ClockHours = ClockMinutes = ClockSeconds = 99;
+      ClockElapsedSeconds = 99999999;
       RefreshClock();
       EXPECT_EQ(ClockHours, Case.Hours);
       EXPECT_EQ(ClockMinutes, Case.Minutes);
       EXPECT_EQ(ClockSeconds, Case.Seconds);
+      // The whole seconds keep the days the display drops.
+      EXPECT_EQ(ClockElapsedSeconds, Case.Milliseconds / 1000);
       ++Checked;
     });
   }
