@@ -2,9 +2,15 @@
 // then their holders' names), the table on screen and the entry of a new record after a win.
 #include "besttimes/besttimes.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "field/field.h"
 #include "menu/tables.h"
@@ -12,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/datafolder.h"
 #include "platform/graph.h"
+#include "platform/regularfile.h"
 #include "platform/textfile.h"
 #include "screen/cells.h"
 #include "screen/clock.h"
@@ -49,9 +56,36 @@ std::string PrintableOnly(std::string_view Typed) {
   return Name;
 }
 
+// The file's bytes for a table: its six lines, each ended by CR LF.
+std::string TableBytes(const std::array<std::string, 7>& Lines) {
+  std::string Bytes;
+  for (std::size_t I = 1; I <= 6; ++I) Bytes += Lines[I] + "\r\n";
+  return Bytes;
+}
+
+// The current folder's path, for a message; "." where the system cannot tell it.
+std::string CurrentFolder() {
+  std::vector<char> Path(PATH_MAX + 1);
+  return getcwd(Path.data(), Path.size()) != nullptr ? Path.data() : ".";
+}
+
+// Why the data folder cannot hold the table, said as the start-up's line has it; empty when it
+// can. It is made, looked at, and its table opened or made with the defaults.
+std::string DataFolderFault(const std::string& Folder) {
+  int Err = MakeFolders(Folder);
+  if (Err == 0 && !PlayersOwnFolder(Folder)) {
+    return "bad owner or permissions on " + Folder +
+           " (it must be yours, and neither group nor others may write it)";
+  }
+  if (Err == 0) Err = TryFirstUse(BestTimesFile, TableBytes(DefaultTable));
+  if (Err == 0) return "";
+  return "cannot keep the best times in " + BestTimesFile + ": " + ErrorCause(Err);
+}
+
 void WriteTable(const std::array<std::string, 7>& Lines) {
   TextFile F;
-  // The per-user folder is made when the table is first written there.
+  // The per-user folder, made at start-up, is made again if it has gone since; a folder that
+  // cannot be made shows in the error report of the file's creation.
   if (BestTimesFile != LocalName) MakeFolders(BestTimesFile.substr(0, BestTimesFile.rfind('/')));
   CreateTextFile(F, BestTimesFile);
   for (int I = 1; I <= 6; ++I) WriteTextLine(F, Lines[static_cast<std::size_t>(I)]);
@@ -84,6 +118,20 @@ void ChooseBestTimesFile() {
   // A table in the current folder, however it stands there, is the one the game has always used.
   const std::string Folder = UserDataFolder("vordelimus");
   BestTimesFile = EntryExists(LocalName) || Folder.empty() ? LocalName : Folder + "/" + LocalName;
+  if (BestTimesFile == LocalName) return;
+  // The data folder is made and its table opened, or made with the defaults, now, as the first
+  // view would: a place that cannot hold the table is said at once, not at the first win.
+  const std::string Fault = DataFolderFault(Folder);
+  if (Fault.empty()) return;
+  // The next place there is: the current folder. Where that cannot hold the table either, the
+  // data folder's stays, and the first view or win ends the game with its error report.
+  const int LocalErr = TryFirstUse(LocalName, TableBytes(DefaultTable));
+  if (LocalErr == 0) BestTimesFile = LocalName;
+  const std::string Here = CurrentFolder() + "/" + LocalName;
+  const std::string Instead =
+      LocalErr == 0 ? "they are kept in " + Here : "nor in " + Here + ": " + ErrorCause(LocalErr);
+  std::fprintf(stderr, "vordelimus: %s; %s\n", Fault.c_str(), Instead.c_str());
+  std::fflush(stderr);
 }
 
 void LoadBestTimes() {

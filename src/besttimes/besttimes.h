@@ -29,7 +29,11 @@ std::int16_t TimeValue(std::string_view Text);
 inline constexpr std::string_view BestTimesName = "toplist.dat";
 // Where toplist.dat is kept, decided once at start-up: the current folder when a toplist.dat stands
 // there (or when there is no home at all), otherwise the user's data folder,
-// $XDG_DATA_HOME/vordelimus/ (~/.local/share/vordelimus/), made when the table is first written.
+// $XDG_DATA_HOME/vordelimus/ (~/.local/share/vordelimus/). That folder is made and its table
+// opened, or made with the defaults, at once; a folder that cannot hold it, or that is not the
+// player's own alone, is said on standard error with the cause, and the current folder is used if
+// it can hold the table. Where neither can, the data folder's table stays the one named, and its
+// first use ends the game with the error report.
 extern std::string BestTimesFile;
 void ChooseBestTimesFile();
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -534,7 +533,9 @@ TEST_F(WholeGameTest, ANewFieldDropsTheWinPendingFromTheFieldItReplaces) {
     EXPECT_FALSE(Result.ScriptRanOut);
     EXPECT_EQ(Result.ExitCode, 0);
     EXPECT_TRUE(Steps.Finished()) << "Esc ended the program";
-    EXPECT_FALSE(std::filesystem::exists("toplist.dat")) << "no table was read or written";
+    // The default table, made at start-up, and no time recorded in it.
+    EXPECT_EQ(FileText("toplist.dat"),
+              "50\r\n1500\r\n3000\r\nBajnok\r\nM\xA2ricka\r\nT\x94rpicur\r\n");
   }
 }
 
