@@ -56,8 +56,8 @@ if [ "${1:-}" = "--inside" ]; then
   start() {
     xdotool mousemove --window "$output" 0 0
     (cd "$scratch/folder" &&
-       exec env -u SDL_VIDEODRIVER "$@" WAYLAND_DISPLAY="$socket" "$game" \
-         2>"$scratch/game.err") &
+       exec env -u SDL_VIDEODRIVER "$@" XDG_DATA_HOME="$scratch/data" WAYLAND_DISPLAY="$socket" \
+         "$game" 2>"$scratch/game.err") &
     pid=$!
   }
   # Sets code to the game's exit code once it ends within ten seconds ("none" when it did not, and

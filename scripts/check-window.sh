@@ -202,7 +202,7 @@ if [ "${1:-}" = "--storm" ]; then
   fail() { echo "check-window: storm: $*" >&2; exit 1; }
   shared_helpers
   mkdir -p "$scratch/folder"
-  (cd "$scratch/folder" && exec "$game" 2>"$scratch/game.err") &
+  (cd "$scratch/folder" && exec env XDG_DATA_HOME="$scratch/data" "$game" 2>"$scratch/game.err") &
   pid=$!
   window="$(timeout 20 xdotool search --sync --onlyvisible --classname vordelimus | head -n 1)" ||
     fail "no window of class vordelimus appeared"

@@ -13,6 +13,7 @@ int main() {
   return RunWithWebHost(RunProgram, std::string(BestTimesName));
 }
 #else
+#include <signal.h>
 #include <sysexits.h>
 
 #include <cstdio>
@@ -68,6 +69,10 @@ IconBitmap MineIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write into a closed pipe (the help piped into a pager that has quit, an error report into a
+  // log reader that is gone) is a failed write with its error, not the end of the program: the
+  // error report still comes and the exit code is its own.
+  signal(SIGPIPE, SIG_IGN);
   if (argc == 1) {
     SetWindowIcon(MineIcon());
     return RunWithSdlHost(RunProgram);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's command line, run on the built program: -h or --help and -v or --version print on
 # standard output and exit 0, anything else prints the usage on standard error and exits 64
-# (EX_USAGE), a code that no runtime error number shares. None of these opens a window (the game
-# itself is started by the real-window checks).
+# (EX_USAGE), a code that no runtime error number shares; a closed pipe in place of either is a
+# failed write, not a death by SIGPIPE. None of these opens a window (the game itself is started
+# by the real-window checks).
 # Usage: command_line_test.sh PROGRAM VERSION
 set -uo pipefail
 program="$1" version="$2"
@@ -72,6 +73,33 @@ if [ -w /dev/full ]; then
   code=$?
   [ "$code" -ne 0 ] || fail "--help into a full disk exited 0"
 fi
+
+# A write into a closed pipe is a failed write, not a death by SIGPIPE: the usage's report into a
+# closed standard error still ends with 64, the help into a closed standard output with 1, and a
+# start without a display, whose line goes into a closed standard error, with 1. The pipe's only
+# reader is closed before the program starts, and SIGPIPE is set back to its default for it, in
+# case whoever runs the tests ignores it.
+closed_pipe() {  # NAME STREAM(1 or 2) CODE ARGS...
+  local name="$1" stream="$2" want="$3"; shift 3
+  local fifo="$scratch/fifo" reader writer
+  rm -f "$fifo" && mkfifo "$fifo"
+  exec {reader}<>"$fifo" {writer}>"$fifo"
+  exec {reader}<&-
+  if [ "$stream" = 1 ]; then
+    (cd "$scratch/folder" && env --default-signal=PIPE -u DISPLAY -u WAYLAND_DISPLAY \
+      SDL_VIDEODRIVER=none "$program" "$@" >&"$writer" 2>/dev/null </dev/null)
+  else
+    (cd "$scratch/folder" && env --default-signal=PIPE -u DISPLAY -u WAYLAND_DISPLAY \
+      SDL_VIDEODRIVER=none "$program" "$@" 2>&"$writer" >/dev/null </dev/null)
+  fi
+  code=$?
+  exec {writer}>&-
+  rm -f "$fifo"
+  [ "$code" -eq "$want" ] || fail "$name into a closed pipe: exit code $code, not $want"
+}
+closed_pipe "the usage" 2 64 --bogus
+closed_pipe "--help" 1 1 --help
+closed_pipe "no display's line" 2 1
 
 echo "command line: $failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -1,12 +1,17 @@
 // The real SDL host on SDL's dummy video driver: real SDL events pushed into its queue come out of
-// the key buffer and the mouse driver as the game reads them, closing the window ends the run, the
-// frame reaches the window surface through the palette, and a poll that finds nothing sleeps in
-// SDL_WaitEvent until an event arrives.
+// the key buffer and the mouse driver as the game reads them, closing the window and the quit
+// signals end the run, the frame reaches the window surface through the palette, and a poll that
+// finds nothing sleeps in SDL_WaitEvent until an event arrives.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -460,6 +465,68 @@ TEST(SdlHost, QuitAndAClosedWindowEndTheRunWithCodeZero) {
     // The host is gone with its window, and SDL with it.
     EXPECT_FALSE(HasHost());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  }
+}
+
+// ---- The quit signals ------------------------------------------------------------------------
+
+struct SignalCase {
+  const char* What;
+  int Signal;
+  bool WhileWaiting;    // sent while the host waits for input, else just before
+  bool IgnoredAtStart;  // as nohup starts a program: SIGHUP ignored
+  int Code;
+};
+const SignalCase* CurrentSignalCase = nullptr;
+bool WorkedOn = false;
+
+int SignalledProgram() {
+  StartGraphics();
+  const SignalCase& Case = *CurrentSignalCase;
+  std::jthread Sender;
+  if (Case.WhileWaiting) {
+    Sender = std::jthread([Main = pthread_self(), Signal = Case.Signal] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pthread_kill(Main, Signal);
+    });
+  } else {
+    raise(Case.Signal);
+  }
+  // What the program was doing goes on up to its next input poll: a save under way is finished.
+  WorkedOn = true;
+  if (Case.IgnoredAtStart) Push(KeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+  ReadKey();
+  return 3;
+}
+
+TEST(SdlHost, SigtermSigintAndSighupEndTheRunWithCodeZeroAtTheNextInputPoll) {
+  const SignalCase Cases[] = {
+      {"SIGTERM", SIGTERM, false, false, 0},
+      {"SIGINT", SIGINT, false, false, 0},
+      {"SIGHUP", SIGHUP, false, false, 0},
+      {"SIGTERM in the wait", SIGTERM, true, false, 0},
+      {"SIGHUP in the wait", SIGHUP, true, false, 0},
+      {"SIGHUP ignored from the start stays ignored", SIGHUP, false, true, 3},
+  };
+  for (const SignalCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    // In a child of its own: a signal that kills ends only the child.
+    const pid_t Child = fork();
+    if (Child == 0) {
+      alarm(20);
+      if (Case.IgnoredAtStart) signal(SIGHUP, SIG_IGN);
+      CurrentSignalCase = &Case;
+      const int Code = RunOnDummyDisplay(SignalledProgram);
+      _exit(Code + (WorkedOn ? 100 : 0));
+    }
+    ASSERT_GT(Child, 0);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    if (!WIFEXITED(Status)) {
+      ADD_FAILURE() << "killed by signal " << WTERMSIG(Status);
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(Status), Case.Code + 100);
   }
 }
 

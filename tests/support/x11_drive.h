@@ -45,9 +45,10 @@ struct Program {
   std::string Folder;
 };
 
-// Starts Path in a fresh temporary folder (so that no toplist.dat of the player's is touched),
-// with standard error going to ErrorFile when one is named. Environment changes the program's
-// environment: "NAME=VALUE" sets NAME, a bare "NAME" removes it. Pid is -1 when it cannot start.
+// Starts Path in a fresh temporary folder, which stands in as its XDG_DATA_HOME too (so that no
+// toplist.dat of the player's is touched), with standard error going to ErrorFile when one is
+// named. Environment changes the program's environment: "NAME=VALUE" sets NAME, a bare "NAME"
+// removes it. Pid is -1 when it cannot start.
 inline Program Start(const std::string& Path, const std::string& ErrorFile = "",
                      const std::vector<std::string>& Environment = {}) {
   Program P;
@@ -57,6 +58,8 @@ inline Program Start(const std::string& Path, const std::string& ErrorFile = "",
   P.Pid = fork();
   if (P.Pid == 0) {
     if (chdir(P.Folder.c_str()) != 0) _exit(126);
+    // The program makes its data folder and table at start-up: here, not the player's.
+    setenv("XDG_DATA_HOME", P.Folder.c_str(), 1);
     for (const std::string& Setting : Environment) {
       const std::size_t Equals = Setting.find('=');
       if (Equals == std::string::npos) {
@@ -80,6 +83,8 @@ inline Program Start(const std::string& Path, const std::string& ErrorFile = "",
 
 inline void Tidy(const Program& P) {
   std::remove((P.Folder + "/toplist.dat").c_str());
+  std::remove((P.Folder + "/vordelimus/toplist.dat").c_str());
+  rmdir((P.Folder + "/vordelimus").c_str());
   rmdir(P.Folder.c_str());
 }
 

@@ -5,8 +5,8 @@
 //     picture is still laid out for the window's true size;
 //   - after a loop of Alt+Enter and a storm of pointer motion, steering keys and size changes the
 //     program is idle within a second, and the picture is right at two window sizes;
-//   - Esc, " Kilépés", WM_DELETE_WINDOW and SIGTERM each end it with exit code 0, also many times
-//     in a row, and nothing is written on standard error.
+//   - Esc, " Kilépés", WM_DELETE_WINDOW, SIGTERM and SIGHUP each end it with exit code 0, also
+//     many times in a row, and nothing is written on standard error.
 // Keys, pointer motion and clicks come as the player's do, through the XTEST extension (Player).
 // Usage: window_check GAME GOLDEN [--quits N] [--storm-seconds S] [--rate EVENTS_PER_SECOND]
 //                     [--altenter-seconds S]
@@ -246,8 +246,9 @@ void StormAndLook(Display* X, const Options& O, const std::vector<unsigned>& Gol
   Tidy(P);
 }
 
-enum class Way { Esc, Kilepes, WindowClosed, Terminated };
-const char* const WayNames[] = {"Esc", "\" Kilépés\"", "WM_DELETE_WINDOW", "SIGTERM"};
+enum class Way { Esc, Kilepes, WindowClosed, Terminated, HungUp };
+const char* const WayNames[] = {"Esc", "\" Kilépés\"", "WM_DELETE_WINDOW", "SIGTERM", "SIGHUP"};
+constexpr int WayCount = 5;
 
 // Starts the program, ends it the given way; the exit code, and in Errors what it wrote on
 // standard error.
@@ -285,6 +286,9 @@ int QuitOnce(Display* X, const Options& O, Way How, std::string& Errors) {
     case Way::Terminated:
       kill(P.Pid, SIGTERM);
       break;
+    case Way::HungUp:
+      kill(P.Pid, SIGHUP);
+      break;
   }
   XSync(X, False);
   const int Code = WaitExit(P.Pid, 10);
@@ -297,18 +301,19 @@ int QuitOnce(Display* X, const Options& O, Way How, std::string& Errors) {
 void QuitLoop(Display* X, const Options& O) {
   int Bad = 0;
   for (int I = 0; I < O.Quits; ++I) {
-    const Way How = static_cast<Way>(I % 4);
+    const Way How = static_cast<Way>(I % WayCount);
     std::string Errors;
     const int Code = QuitOnce(X, O, How, Errors);
     if (Code != 0 || !Errors.empty()) {
       ++Bad;
-      std::printf("  quit %d by %s: exit code %d%s%s\n", I + 1, WayNames[I % 4], Code,
+      std::printf("  quit %d by %s: exit code %d%s%s\n", I + 1, WayNames[I % WayCount], Code,
                   Errors.empty() ? "" : ", standard error: ", Errors.c_str());
     }
   }
-  Check(Bad == 0, std::to_string(O.Quits - Bad) + " of " + std::to_string(O.Quits) +
-                      " quits (Esc, \" Kilépés\", WM_DELETE_WINDOW, SIGTERM by turns) end with "
-                      "exit code 0 and nothing on standard error");
+  Check(Bad == 0,
+        std::to_string(O.Quits - Bad) + " of " + std::to_string(O.Quits) +
+            " quits (Esc, \" Kilépés\", WM_DELETE_WINDOW, SIGTERM, SIGHUP by turns) end with "
+            "exit code 0 and nothing on standard error");
 }
 
 }  // namespace

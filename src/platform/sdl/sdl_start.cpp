@@ -52,18 +52,35 @@ std::string DisplayDrivers() {
   return Drivers;
 }
 
-// SIGTERM and SIGINT, which SDL turns into SDL_QUIT while it is up: the program then ends at its
-// next input poll with exit code 0, never in the middle of writing a file. While SDL starts
-// and after it has put the default handlers back, the two wait blocked, so that they end the
-// program with 0 then too instead of killing it.
+// SIGHUP passed on as SIGTERM, to the thread it came to: SDL's handler then has the program end
+// at its next input poll, as SIGTERM does.
+void PassOnAsTerminate(int /*Signal*/) {
+  raise(SIGTERM);
+}
+
+// SIGTERM and SIGINT, which SDL turns into SDL_QUIT while it is up, and SIGHUP, passed on as
+// SIGTERM: the program then ends at its next input poll with exit code 0, never in the middle of
+// writing a file. While SDL starts and after it has put the default handlers back, the three
+// wait blocked, so that they end the program with 0 then too instead of killing it. A SIGHUP that
+// was ignored when the program started (nohup) stays ignored.
 class QuitSignalsHeld {
  public:
-  QuitSignalsHeld() { sigprocmask(SIG_BLOCK, &QuitSignals(), &Before); }
+  QuitSignalsHeld() {
+    sigprocmask(SIG_BLOCK, &QuitSignals(), &Before);
+    sigaction(SIGHUP, nullptr, &HangUpBefore);
+    if (HangUpBefore.sa_handler == SIG_DFL) {
+      struct sigaction PassOn {};
+      PassOn.sa_handler = PassOnAsTerminate;
+      sigemptyset(&PassOn.sa_mask);
+      sigaction(SIGHUP, &PassOn, nullptr);
+    }
+  }
   ~QuitSignalsHeld() {
     // One that came in the meantime has been answered: the program is ending anyway.
     const timespec Now{0, 0};
     while (sigtimedwait(&QuitSignals(), nullptr, &Now) > 0) {
     }
+    sigaction(SIGHUP, &HangUpBefore, nullptr);
     sigprocmask(SIG_SETMASK, &Before, nullptr);
   }
   QuitSignalsHeld(const QuitSignalsHeld&) = delete;
@@ -75,6 +92,7 @@ class QuitSignalsHeld {
 
  private:
   sigset_t Before;
+  struct sigaction HangUpBefore {};
 };
 
 int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {

@@ -286,8 +286,8 @@ void X11Window::DropStale(void* Connection) const {
 void X11Window::WaitForInput() {
   if (Display == nullptr) return;
   ::Display* X = XDisplayOf(Display);
-  // SIGTERM and SIGINT are let in only while blocked in ppoll, so that one arriving just before
-  // the wait still ends it (SDL's handler has the program end at the next pump).
+  // SIGTERM, SIGINT and SIGHUP are let in only while blocked in ppoll, so that one arriving just
+  // before the wait still ends it (SDL's handler has the program end at the next pump).
   sigset_t Before;
   sigprocmask(SIG_BLOCK, &QuitSignals(), &Before);
   if (XPending(X) == 0) {
