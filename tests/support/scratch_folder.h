@@ -25,6 +25,8 @@ class ScratchFolder {
     Parent = Pattern;
     Folder = Parent / "vordelimus";
     std::filesystem::create_directory(Folder);
+    // Whatever the umask: a data folder that group or others may write is refused at start-up.
+    std::filesystem::permissions(Folder, std::filesystem::perms(0755));
     Previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder);
     if (const char* Data = std::getenv("XDG_DATA_HOME")) PreviousDataHome = Data;
