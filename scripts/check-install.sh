@@ -76,8 +76,14 @@ if [ "${1:-}" = "--window" ]; then
   wait "$game" || code=$?
   [ "$code" -eq 0 ] || fail "the game ended with exit code $code after Esc"
   echo "Esc ended the game with exit code 0"
-  left="$(cd "$scratch" && find folder home -mindepth 1)"
-  [ -z "$left" ] || fail "the game left files behind: $left"
+  # The game makes its data folder and the default table in it when it starts, and nothing else.
+  table=home/.local/share/vordelimus/toplist.dat
+  left="$(cd "$scratch" && find folder home -mindepth 1 | sort | tr '\n' ' ')"
+  [ "$left" = "home/.local home/.local/share home/.local/share/vordelimus $table " ] ||
+    fail "the game left other files than its data folder's table: $left"
+  cmp -s "$scratch/$table" <(printf '50\r\n1500\r\n3000\r\nBajnok\r\nM\242ricka\r\nT\224rpicur\r\n') ||
+    fail "the data folder's table is not the default one"
+  echo "the game made its data folder's default table, and no other file"
   exit 0
 fi
 
