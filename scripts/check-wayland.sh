@@ -4,8 +4,8 @@
 # pixels; its start screen, read from weston's screenshot, equals the golden one pixel for pixel,
 # each game pixel a whole block of device pixels; its frame (libdecor's title bar, as weston draws
 # none) is there with the first picture; its app id is the desktop entry's id, and its least size
-# is known before its first picture; Esc, " Kilépés", the frame's close button and SIGTERM each end
-# it with exit code 0 and nothing on standard error; with an X display as well (a Wayland session
+# is known before its first picture; Esc, " Kilépés", the frame's close button, SIGTERM and SIGHUP
+# each end it with exit code 0 and nothing on standard error; with an X display as well (a Wayland session
 # with XWayland) the window is still the Wayland one; and where no window surface can be had
 # (SDL_FRAMEBUFFER_ACCELERATION=0, which leaves SDL 2's Wayland driver none; SDL 3 under SDL 2's
 # API makes its texture all the same, and that case is skipped there) it says so on one line and
@@ -171,6 +171,14 @@ if [ "${1:-}" = "--inside" ]; then
   [ "$code" = "0" ] || fail "SIGTERM ended the game with exit code $code"
   quiet || fail "the game wrote on standard error: $(head -n 3 "$scratch/game.err")"
   echo "ok: SIGTERM ends it with exit code 0"
+  # SIGHUP, the session gone, ends it as SIGTERM does.
+  start -u DISPLAY
+  picture || fail "the start screen did not appear for SIGHUP"
+  kill -HUP "$pid"
+  ended
+  [ "$code" = "0" ] || fail "SIGHUP ended the game with exit code $code"
+  quiet || fail "the game wrote on standard error: $(head -n 3 "$scratch/game.err")"
+  echo "ok: SIGHUP ends it with exit code 0"
 
   # No window surface: one line, and exit code 1 instead of a process nobody sees.
   # (sdl2-compat, SDL 2's API over SDL 3, names the library it loads.)
@@ -236,4 +244,4 @@ if [ "$failures" -gt 0 ]; then
   echo "check-wayland: $failures output(s) failed" >&2
   exit 1
 fi
-echo "check-wayland: under weston at output scale 1 and 2 the window opens at the largest scale that fits in device pixels and shows the start screen pixel for pixel with its frame, app id and least size, ends with exit code 0 by Esc, \" Kilépés\", its close button and SIGTERM, and with 1 and a line where it gets no surface"
+echo "check-wayland: under weston at output scale 1 and 2 the window opens at the largest scale that fits in device pixels and shows the start screen pixel for pixel with its frame, app id and least size, ends with exit code 0 by Esc, \" Kilépés\", its close button, SIGTERM and SIGHUP, and with 1 and a line where it gets no surface"
