@@ -74,12 +74,14 @@ void ReadTable(TextFile& F, std::array<std::string, 7>& Lines) {
 // The new record of Level, after its name was typed, under the lock that every game takes for its
 // save: the table is read again, since another game may have saved meanwhile, and only a time
 // still strictly better than the one stored now is written, with only its own time and name
-// changed and every other line as it was read. It is written only when the name still leads to
-// the table read at the win. BestTimesLines ends as the table now stored.
+// changed and every other line as it was read. Nothing is read or written when the name no longer
+// leads to the table read at the win. BestTimesLines ends as the table now stored.
 void SaveRecord() {
   FileLock Lock;
   MakeTableFolder();
   Lock.Take(BestTimesFile);
+  const int Err = CheckSameFile(BestTimesFile, TableRead);
+  if (Err != 0) RunError(OpenErrorCode(Err), BestTimesFile, ErrorCause(Err));
   std::array<std::string, 7> Now = DefaultTable;
   TextFile F;
   OpenFailure Why = OpenFailure::None;
@@ -90,8 +92,6 @@ void SaveRecord() {
   }
   BestTimesLines = Now;
   if (TimeValue(Now[static_cast<std::size_t>(Level)]) <= WinSeconds) return;
-  const int Err = CheckSameFile(BestTimesFile, TableRead);
-  if (Err != 0) RunError(OpenErrorCode(Err), BestTimesFile, ErrorCause(Err));
   Now[static_cast<std::size_t>(Level)] = std::to_string(WinSeconds);
   Now[static_cast<std::size_t>(Level + 3)] = WinnerName;
   WriteTable(Now);
