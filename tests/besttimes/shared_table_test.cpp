@@ -8,9 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -19,6 +20,7 @@
 
 #include "besttimes/besttimes.h"
 #include "besttimes/besttimes_support.h"
+#include "field/field.h"
 #include "platform/headless/headless_host.h"
 #include "screen/clock.h"
 #include "support/scratch_dir.h"
@@ -59,7 +61,7 @@ struct Meeting {
 // One game: the win, the name prompt with every other game, the name typed once all are there
 // (and, in turn, once every game before it has saved).
 int Race(const Racer& R, int Index, int Count, bool InTurn, Meeting& M) {
-  WidthTens = static_cast<std::uint16_t>(R.Level - 1);
+  WidthTens = static_cast<std::int16_t>(R.Level - 1);
   PlayedFor(R.Seconds);
   HeadlessHost H;
   H.Then([&] {
