@@ -46,6 +46,9 @@ TEST_F(FileLockTest, ALockHeldElsewhereIsWaitedForAndThenEndsInTheErrorReport) {
       // A folder that takes no lock file: the table itself is locked, as the in-place write
       // there needs it.
       {"the table in a read-only folder", [] { chmod(".", 0555); }, "t"},
+      // There a lock file made earlier, by a player who may write the folder, is opened for
+      // reading: flock needs no more.
+      {"the lock file in a read-only folder", [] { chmod(".", 0555); }, "t.lock"},
   };
   for (const HeldCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
