@@ -94,8 +94,8 @@ void SaveRecord() {
   if (TimeValue(Now[static_cast<std::size_t>(Level)]) <= WinSeconds) return;
   Now[static_cast<std::size_t>(Level)] = std::to_string(WinSeconds);
   Now[static_cast<std::size_t>(Level + 3)] = WinnerName;
-  WriteTable(Now);
   BestTimesLines = Now;
+  SaveBestTimes();
 }
 
 }  // namespace
