@@ -9,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -131,16 +130,12 @@ void RemoveLeftovers(const std::string& Folder, const std::string& Base) {
   closedir(Dir);
 }
 
-// 64 bits nobody can foresee, from the system's generator. Where it gives none (a system without
-// getrandom), the clock's nanoseconds and a count still make a name no earlier one had.
+// 64 bits nobody can foresee, from the system's generator (getentropy, which is getrandom on
+// Linux and the browser's crypto in the page). Where it gives none, the clock's nanoseconds and a
+// count still make a name no earlier one had.
 std::uint64_t UnforeseeableNumber() {
   std::uint64_t Number = 0;
-  for (;;) {
-    const ssize_t Got = getrandom(&Number, sizeof Number, 0);
-    if (Got == static_cast<ssize_t>(sizeof Number)) return Number;
-    if (Got < 0 && errno == EINTR) continue;
-    break;
-  }
+  if (getentropy(&Number, sizeof Number) == 0) return Number;
   static std::uint64_t Count = 0;
   timespec Now{};
   clock_gettime(CLOCK_MONOTONIC, &Now);
@@ -292,6 +287,7 @@ int PastSizeLimit(off_t Length) {
 // the write that follows cannot run out of space half-way; 0 or the error number. A file system
 // that cannot reserve says 0: the write goes on without.
 int Reserve(int Fd, off_t Length) {
+#ifdef __linux__
   if (Length == 0) return 0;
   int Result = 0;
   do {
@@ -299,6 +295,12 @@ int Reserve(int Fd, off_t Length) {
   } while (Result == EINTR);
   if (Result == EOPNOTSUPP || Result == ENOSYS || Result == EINVAL) return 0;
   return Result;
+#else
+  // No way to reserve without changing the size (the browser's files live in memory).
+  (void)Fd;
+  (void)Length;
+  return 0;
+#endif
 }
 
 // Puts the file's old bytes and length back after a failed rewrite in place, as far as the disk
