@@ -16,7 +16,7 @@ int KindError(mode_t Kind) {
 std::string ErrorCause(int Err) {
   if (Err == NotRegularFile) return "Not a regular file";
   if (Err == UntrustedLink) return "Symbolic link of another user in a shared folder";
-  if (Err == SwappedFile) return "Another file was put in its place";
+  if (Err == NotTheFileRead) return "Another file took its place after it was read";
   return std::strerror(Err);
 }
 

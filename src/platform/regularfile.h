@@ -13,9 +13,9 @@ inline constexpr int NotRegularFile = -1;
 // Our own error number: a symbolic link that another user may have put in a shared folder
 // (links.h), which is not followed.
 inline constexpr int UntrustedLink = -2;
-// Our own error number: another file stands where the one to be written was (a rename or a link
+// Our own error number: the name leads to another file than the one read (a rename or a link
 // put there meanwhile), so nothing is written.
-inline constexpr int SwappedFile = -3;
+inline constexpr int NotTheFileRead = -4;
 
 // Why a name of this kind is neither read nor written: a folder is EISDIR, anything else that is
 // no regular file NotRegularFile.

@@ -412,11 +412,11 @@ void FileReplacement::RewriteInPlace(std::string_view Bytes) {
   if (Fd < 0) {
     const int Err = errno;
     // A link where Begin found the file: another file now stands at the name.
-    Fail(Err == ELOOP ? FileAccessDenied : OpenErrorCode(Err), Err == ELOOP ? SwappedFile : Err);
+    Fail(Err == ELOOP ? FileAccessDenied : OpenErrorCode(Err), Err == ELOOP ? NotTheFileRead : Err);
   }
   S.Handle = Fd;
   if (Info.st_dev != S.TargetDevice || Info.st_ino != S.TargetInode) {
-    Fail(FileAccessDenied, SwappedFile);
+    Fail(FileAccessDenied, NotTheFileRead);
   }
   std::string OldBytes;
   if (Readable) {

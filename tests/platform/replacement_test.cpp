@@ -314,8 +314,8 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
          chmod(".", 0555);
        },
        nullptr, Ending::Finish, FileAccessDenied,
-       Report(FileAccessDenied, "Another file was put in its place"), "\"a neighbour's\"", "file",
-       Written::Either, nullptr,
+       Report(FileAccessDenied, "Another file took its place after it was read"),
+       "\"a neighbour's\"", "file", Written::Either, nullptr,
        [] {
          Put("other", "a neighbour's", 0666);
          rename("other", "file");
@@ -327,7 +327,7 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
          chmod(".", 0555);
        },
        nullptr, Ending::Finish, FileAccessDenied,
-       Report(FileAccessDenied, "Another file was put in its place"),
+       Report(FileAccessDenied, "Another file took its place after it was read"),
        "link to mine, \"the player's own\"", "file mine", Written::Either, nullptr,
        [] {
          unlink("file");
