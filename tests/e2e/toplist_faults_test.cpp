@@ -373,6 +373,20 @@ TEST(ToplistFaultsTest, EveryShapeOfTheTableEndsInTheViewTheAgainQuestionOrTheEr
        },
        Play::Win, "the name prompt", 5, ErrorLine(5, "Read-only file system"),
        PlayersFile(OldTable), "toplist.dat"},
+      // Another user who knows the game's pid takes the temporary names it would once have
+      // used, "table.<pid>-0.tmp" to "-199.tmp", in the shared folder where the table is.
+      {"another user's files under the game's temporary names", true, false,
+       [](auto&) {
+         if (mkdir("shared", 01777) != 0 || chmod("shared", 01777) != 0) std::perror("shared");
+         Put("shared/table", OldTable, 0644);
+         Link("shared/table", "toplist.dat");
+         for (int N = 0; N < 200; ++N) {
+           Put("shared/table." + std::to_string(getpid()) + "-" + std::to_string(N) + ".tmp", "",
+               0644, false);
+         }
+       },
+       Play::Win, Prompted, 0, "", "link to shared/table, " + PlayersFile(NewTable),
+       "shared toplist.dat"},
       // A file-size limit (ulimit -f) below the table: the error report, not the end by SIGXFSZ,
       // and the old table whole, replaced or written in place.
       {"a file-size limit of 0 bytes", false, false,
