@@ -17,8 +17,10 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/datafolder.h"
+#include "platform/filelock.h"
 #include "platform/graph.h"
 #include "platform/regularfile.h"
+#include "platform/runtime.h"
 #include "platform/textfile.h"
 #include "screen/cells.h"
 #include "screen/clock.h"
@@ -82,14 +84,53 @@ std::string DataFolderFault(const std::string& Folder) {
   return "cannot keep the best times in " + BestTimesFile + ": " + ErrorCause(Err);
 }
 
+// The table as it was read at the win (or at the last view): a record is written only over it.
+FileIdentity TableRead;
+
+// The per-user folder, made at start-up, is made again if it has gone since; a folder that cannot
+// be made shows in the error report of the file's creation.
+void MakeTableFolder() {
+  if (BestTimesFile != LocalName) MakeFolders(BestTimesFile.substr(0, BestTimesFile.rfind('/')));
+}
+
 void WriteTable(const std::array<std::string, 7>& Lines) {
   TextFile F;
-  // The per-user folder, made at start-up, is made again if it has gone since; a folder that
-  // cannot be made shows in the error report of the file's creation.
-  if (BestTimesFile != LocalName) MakeFolders(BestTimesFile.substr(0, BestTimesFile.rfind('/')));
+  MakeTableFolder();
   CreateTextFile(F, BestTimesFile);
   for (int I = 1; I <= 6; ++I) WriteTextLine(F, Lines[static_cast<std::size_t>(I)]);
   CloseTextFile(F);
+}
+
+void ReadTable(TextFile& F, std::array<std::string, 7>& Lines) {
+  for (int I = 1; I <= 6; ++I) Lines[static_cast<std::size_t>(I)] = ReadTextLine(F);
+  CloseTextFile(F);
+}
+
+// The new record of Level, after its name was typed, under the lock that every game takes for its
+// save: the table is read again, since another game may have saved meanwhile, and only a time
+// still strictly better than the one stored now is written, with only its own time and name
+// changed and every other line as it was read. Nothing is read or written when the name no longer
+// leads to the table read at the win. BestTimesLines ends as the table now stored.
+void SaveRecord() {
+  FileLock Lock;
+  MakeTableFolder();
+  Lock.Take(BestTimesFile);
+  const int Err = CheckSameFile(BestTimesFile, TableRead);
+  if (Err != 0) RunError(OpenErrorCode(Err), BestTimesFile, ErrorCause(Err));
+  std::array<std::string, 7> Now = DefaultTable;
+  TextFile F;
+  OpenFailure Why = OpenFailure::None;
+  if (TryOpenTextFile(F, BestTimesFile, Why)) {
+    ReadTable(F, Now);
+  } else if (Why != OpenFailure::Missing) {
+    OpenTextFile(F, BestTimesFile);
+  }
+  BestTimesLines = Now;
+  if (TimeValue(Now[static_cast<std::size_t>(Level)]) <= WinSeconds) return;
+  Now[static_cast<std::size_t>(Level)] = std::to_string(WinSeconds);
+  Now[static_cast<std::size_t>(Level + 3)] = WinnerName;
+  BestTimesLines = Now;
+  SaveBestTimes();
 }
 
 }  // namespace
@@ -140,15 +181,22 @@ void LoadBestTimes() {
   if (!TryOpenTextFile(F, BestTimesFile, Why)) {
     // Only a table that is not there is made with the defaults. One that is there but cannot be
     // read (or is no file at all) ends the game with the error report of the open and stays as
-    // it is: emptying it would lose its records.
+    // it is: emptying it would lose its records. The defaults are made under the lock of the
+    // saves, and only if no other game made the table meanwhile, so that they never replace a
+    // record that another game has just saved.
     if (Why == OpenFailure::Missing) {
-      BestTimesLines = DefaultTable;
-      WriteTable(BestTimesLines);
+      FileLock Lock;
+      MakeTableFolder();
+      Lock.Take(BestTimesFile);
+      if (!TryOpenTextFile(F, BestTimesFile, Why) && Why == OpenFailure::Missing) {
+        BestTimesLines = DefaultTable;
+        WriteTable(BestTimesLines);
+      }
     }
-    OpenTextFile(F, BestTimesFile);
+    if (F.Mode != TextFile::FileMode::Reading) OpenTextFile(F, BestTimesFile);
   }
-  for (int I = 1; I <= 6; ++I) BestTimesLines[static_cast<std::size_t>(I)] = ReadTextLine(F);
-  CloseTextFile(F);
+  TableRead = IdentityOf(BestTimesFile, F.Handle);
+  ReadTable(F, BestTimesLines);
 }
 
 void SaveBestTimes() {
@@ -202,9 +250,9 @@ void RecordWin() {
     // panel and the sprite backgrounds turn light green too until the next game's screen.
     SetBkColor(10);
     WinnerName = PrintableOnly(ReadLine()).substr(0, NameCapacity);
-    BestTimesLines[static_cast<std::size_t>(Level + 3)] = WinnerName;
-    BestTimesLines[static_cast<std::size_t>(Level)] = std::to_string(WinSeconds);
-    SaveBestTimes();
+    // The table drawn again is the one stored now: with the new record, or with the better time
+    // that another game saved while the name was typed.
+    SaveRecord();
     DrawBestTimes(0);
   } else {
     DrawMessageBox();

@@ -37,7 +37,11 @@ inline constexpr std::string_view BestTimesName = "toplist.dat";
 extern std::string BestTimesFile;
 void ChooseBestTimesFile();
 
+// Reads the table into BestTimesLines, made with the defaults when there is none, and remembers
+// which file it was: a record after a win is written only over that file (or over the table
+// another game saved in its place meanwhile), under a lock that every game takes for its save.
 void LoadBestTimes();
+// Writes BestTimesLines whole, as they are.
 void SaveBestTimes();
 void DrawBestTimes(std::uint8_t Centred);
 void RecordWin();

@@ -13,6 +13,10 @@ inline constexpr int NotRegularFile = -1;
 // Our own error number: a symbolic link that another user may have put in a shared folder
 // (links.h), which is not followed.
 inline constexpr int UntrustedLink = -2;
+// Our own error numbers: a lock that another program held for longer than a save waits
+// (filelock.h), and a name that leads to another file than the one read (filelock.h).
+inline constexpr int LockedByAnother = -3;
+inline constexpr int NotTheFileRead = -4;
 
 // Why a name of this kind is neither read nor written: a folder is EISDIR, anything else that is
 // no regular file NotRegularFile.

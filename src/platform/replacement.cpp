@@ -1,18 +1,24 @@
 // Whole-file replacement over POSIX descriptors. Where the system offers it the temporary file
 // has no name until it is complete (O_TMPFILE, named by linkat), so a kill leaves nothing behind;
-// a named one ("<file>.<pid>-<n>.tmp") that a kill left is removed by the next replacement of that
-// file. The new contents are flushed before the rename and the folder after it.
+// a named one ("<file>.<pid>-<random hex>.tmp") that a kill left is removed by the next
+// replacement of that file. The new contents are flushed before the rename and the folder after
+// it. While the bytes are written, SIGXFSZ is ignored: a write past the file-size limit fails with
+// EFBIG and the error report comes, instead of the signal ending the program in mid-write.
 #include "platform/replacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,6 +34,8 @@ struct FileReplacement::State {
   std::string Target;          // the file replaced: Name, or where its links lead
   bool TargetExisted = false;  // Target was there at the beginning (else it is made new)
   mode_t TargetMode = 0;       // its permissions, which the new file keeps
+  dev_t TargetDevice = 0;      // the file Target was at the beginning, by device and inode: the
+  ino_t TargetInode = 0;       // only one the in-place rewrite ever writes
   int Handle = -1;             // the temporary file
   bool Unnamed = false;        // Handle is a temporary file that has no name yet
   bool InPlace = false;        // the folder takes no new file: the finish rewrites Target itself
@@ -75,7 +83,8 @@ int WriteAndFlush(int Fd, std::string_view Bytes) {
   return fsync(Fd) == 0 ? 0 : errno;
 }
 
-// Name is "<Base>.<pid>-<n>.tmp", the name of one of our temporary files for Base; Pid the pid.
+// Name is "<Base>.<pid>-<x>.tmp", the name of one of our temporary files for Base, where x is a
+// random hexadecimal number (or a decimal count, as earlier versions named them); Pid the pid.
 bool OurTemporaryName(std::string_view Name, const std::string& Base, pid_t& Pid) {
   if (Name.size() <= Base.size() + 1 || Name.substr(0, Base.size()) != Base ||
       Name[Base.size()] != '.') {
@@ -92,8 +101,10 @@ bool OurTemporaryName(std::string_view Name, const std::string& Base, pid_t& Pid
   long long Value = 0;
   for (std::size_t I = 0; I < Name.size(); ++I) {
     if (I == Dash) continue;
-    if (Name[I] < '0' || Name[I] > '9') return false;
-    if (I < Dash && Value <= INT_MAX) Value = Value * 10 + (Name[I] - '0');
+    const char Ch = Name[I];
+    const bool Digit = Ch >= '0' && Ch <= '9';
+    if (!Digit && (I < Dash || Ch < 'a' || Ch > 'f')) return false;
+    if (I < Dash && Value <= INT_MAX) Value = Value * 10 + (Ch - '0');
   }
   if (Value <= 0 || Value > INT_MAX) return false;
   Pid = static_cast<pid_t>(Value);
@@ -119,11 +130,28 @@ void RemoveLeftovers(const std::string& Folder, const std::string& Base) {
   closedir(Dir);
 }
 
-// The next name of our own for a temporary file beside S.Target, one per process and attempt.
+// 64 bits nobody can foresee, from the system's generator (getentropy, which is getrandom on
+// Linux and the browser's crypto in the page). Where it gives none, the clock's nanoseconds and a
+// count still make a name no earlier one had.
+std::uint64_t UnforeseeableNumber() {
+  std::uint64_t Number = 0;
+  if (getentropy(&Number, sizeof Number) == 0) return Number;
+  static std::uint64_t Count = 0;
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  return (static_cast<std::uint64_t>(Now.tv_sec) * 1000000000u +
+          static_cast<std::uint64_t>(Now.tv_nsec)) ^
+         (++Count * 0x9E3779B97F4A7C15u);
+}
+
+// A new name of our own for a temporary file beside S.Target: "<file>.<pid>-<16 hex digits>.tmp",
+// the digits random, so that another user who knows our pid cannot take the names first.
 std::string NextTemporaryName(const State& S) {
-  static unsigned Attempt = 0;
+  char Random[17];
+  std::snprintf(Random, sizeof Random, "%016llx",
+                static_cast<unsigned long long>(UnforeseeableNumber()));
   return FolderOf(S.Target) + "/" + BaseOf(S.Target) + "." + std::to_string(getpid()) + "-" +
-         std::to_string(Attempt++) + TemporarySuffix;
+         Random + TemporarySuffix;
 }
 
 // A new named temporary file beside S.Target; the descriptor, or -1 with errno set. O_EXCL never
@@ -192,6 +220,97 @@ bool NameUnnamed(State& S, bool& Installed) {
   return false;
 }
 
+// While one lives, SIGXFSZ is ignored, so that a write past the file-size limit (ulimit -f) fails
+// with EFBIG and the error report comes, where the signal would end the program in mid-write. The
+// old disposition comes back at its end, also when the error report unwinds through it.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction Ignore {};
+    Ignore.sa_handler = SIG_IGN;
+    sigemptyset(&Ignore.sa_mask);
+    Saved = sigaction(SIGXFSZ, &Ignore, &Old) == 0;
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+  ~FileSizeSignalIgnored() {
+    if (Saved) sigaction(SIGXFSZ, &Old, nullptr);
+  }
+
+ private:
+  struct sigaction Old {};
+  bool Saved = false;
+};
+
+// Writes all of Bytes at Offset, however many writes that takes; 0 or the error number.
+int WriteAt(int Fd, std::string_view Bytes, off_t Offset) {
+  while (!Bytes.empty()) {
+    const ssize_t Put = pwrite(Fd, Bytes.data(), Bytes.size(), Offset);
+    if (Put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (Put == 0) return ENOSPC;
+    Bytes.remove_prefix(static_cast<std::size_t>(Put));
+    Offset += Put;
+  }
+  return 0;
+}
+
+// Reads the Size bytes of the file Fd from its start into Bytes; 0 or the error number.
+int ReadAll(int Fd, off_t Size, std::string& Bytes) {
+  Bytes.assign(static_cast<std::size_t>(Size), '\0');
+  std::size_t Have = 0;
+  while (Have < Bytes.size()) {
+    const ssize_t Got =
+        pread(Fd, Bytes.data() + Have, Bytes.size() - Have, static_cast<off_t>(Have));
+    if (Got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (Got == 0) break;
+    Have += static_cast<std::size_t>(Got);
+  }
+  Bytes.resize(Have);
+  return 0;
+}
+
+// A file Length bytes long is more than the file-size limit lets this process write: EFBIG, or 0.
+int PastSizeLimit(off_t Length) {
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_FSIZE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<std::uintmax_t>(Length) > static_cast<std::uintmax_t>(Limit.rlim_cur) ? EFBIG
+                                                                                           : 0;
+}
+
+// Reserves the disk space of a file Length bytes long without changing its size or bytes, so that
+// the write that follows cannot run out of space half-way; 0 or the error number. A file system
+// that cannot reserve says 0: the write goes on without.
+int Reserve(int Fd, off_t Length) {
+#ifdef __linux__
+  if (Length == 0) return 0;
+  int Result = 0;
+  do {
+    Result = fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, Length) == 0 ? 0 : errno;
+  } while (Result == EINTR);
+  if (Result == EOPNOTSUPP || Result == ENOSYS || Result == EINVAL) return 0;
+  return Result;
+#else
+  // No way to reserve without changing the size (the browser's files live in memory).
+  (void)Fd;
+  (void)Length;
+  return 0;
+#endif
+}
+
+// Puts the file's old bytes and length back after a failed rewrite in place, as far as the disk
+// lets it: the old bytes go over the few that changed, which the file already has room for.
+void PutBack(int Fd, const std::string& OldBytes) {
+  if (WriteAt(Fd, OldBytes, 0) != 0) return;
+  if (ftruncate(Fd, static_cast<off_t>(OldBytes.size())) != 0) return;
+  fsync(Fd);
+}
+
 // The replacement of Name is complete: the observer hears of it.
 void Finished(const std::string& Name, std::string_view Bytes) {
   if (Observer != nullptr) Observer(Name, Bytes);
@@ -245,6 +364,8 @@ void FileReplacement::Begin(const std::string& Name) {
     close(Probe);
     S->TargetExisted = true;
     S->TargetMode = Old.st_mode & 07777;
+    S->TargetDevice = Old.st_dev;
+    S->TargetInode = Old.st_ino;
   } else if (errno != ENOENT) {
     const int Err = errno;
     RunError(OpenErrorCode(Err), Name, ErrorCause(Err));
@@ -272,26 +393,57 @@ void FileReplacement::Begin(const std::string& Name) {
 }
 
 // The folder takes no new file, or will not let us replace the file that is there: the bytes go
-// into the existing file itself, emptied first, the way the old runtime always wrote it. It is
-// opened by its name, links and all, and never created.
+// into the existing file itself, the way the old runtime always wrote it, but without emptying it
+// first. The file is the one Begin found at the end of the links, opened there without following a
+// link and never created. Its old bytes are kept; the room for the new ones is reserved; they go
+// over the old from the start, and only then is the file cut to the new length. A failure before
+// the first byte changed leaves the file as it was, and one after puts the old bytes and length
+// back as far as the disk lets it: the file holds its old contents or all the new, never less.
 void FileReplacement::RewriteInPlace(std::string_view Bytes) {
   Discard(*Current);
+  State& S = *Current;
   struct stat Info {};
-  const int Fd = OpenRegular(Current->Name, O_WRONLY | O_TRUNC, Info);
+  int Fd = OpenRegular(S.Target, O_RDWR | O_NOFOLLOW, Info);
+  bool Readable = Fd >= 0;
+  if (Fd < 0 && errno == EACCES) {
+    // A file the player may write but not read: written all the same, with nothing to put back.
+    Fd = OpenRegular(S.Target, O_WRONLY | O_NOFOLLOW, Info);
+  }
   if (Fd < 0) {
     const int Err = errno;
-    Fail(OpenErrorCode(Err), Err);
+    // A link where Begin found the file: another file now stands at the name.
+    Fail(Err == ELOOP ? FileAccessDenied : OpenErrorCode(Err), Err == ELOOP ? NotTheFileRead : Err);
   }
-  Current->Handle = Fd;
-  const int Err = WriteAndFlush(Fd, Bytes);
+  S.Handle = Fd;
+  if (Info.st_dev != S.TargetDevice || Info.st_ino != S.TargetInode) {
+    Fail(FileAccessDenied, NotTheFileRead);
+  }
+  std::string OldBytes;
+  if (Readable) {
+    const int Err = ReadAll(Fd, Info.st_size, OldBytes);
+    if (Err != 0) Fail(DiskReadError, Err);
+  }
+  const auto Length = static_cast<off_t>(Bytes.size());
+  int Err = PastSizeLimit(Length);
+  if (Err == 0) Err = Reserve(Fd, Length);
   if (Err != 0) Fail(DiskWriteError, Err);
-  Current->Handle = -1;
+  Err = WriteAt(Fd, Bytes, 0);
+  if (Err == 0 && fsync(Fd) != 0) Err = errno;
+  if (Err == 0 && Length < Info.st_size) {
+    if (ftruncate(Fd, Length) != 0 || fsync(Fd) != 0) Err = errno;
+  }
+  if (Err != 0) {
+    if (Readable) PutBack(Fd, OldBytes);
+    Fail(DiskWriteError, Err);
+  }
+  S.Handle = -1;
   if (close(Fd) != 0 && errno != EINTR) Fail(DiskWriteError, errno);
   Abandon();
 }
 
 void FileReplacement::Finish(std::string_view Bytes) {
   if (Current == nullptr) return;
+  const FileSizeSignalIgnored Writing;
   State& S = *Current;
   const std::string Name = S.Name;
   const std::string Folder = FolderOf(S.Target);

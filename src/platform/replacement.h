@@ -3,8 +3,9 @@
 // leaves either the old file or the new one, never a half-written one. A symbolic link keeps its
 // link: the file at its end (which may not exist yet) is the one replaced. Where the folder
 // refuses the temporary file or the replacement, the existing file is written in place instead,
-// as the old runtime always wrote it. Only a regular file is ever replaced, and every failure is
-// the runtime's error report (RunError), naming the file as the program named it.
+// as the old runtime always wrote it, but over its old bytes and cut to length only afterwards,
+// never emptied first. Only a regular file is ever replaced, and every failure is the runtime's
+// error report (RunError), naming the file as the program named it.
 #pragma once
 
 #include <memory>

@@ -304,6 +304,12 @@ TEST_F(ToplistFileTest, ASaveRemovesOnlyItsOwnLeftoversOfSavesThatAreGone) {
   const LeftoverCase Cases[] = {
       {"a killed save's", "toplist.dat." + Dead + "-0.tmp", LeftoverCase::PlayersFile, true},
       {"another attempt of it", "toplist.dat." + Dead + "-17.tmp", LeftoverCase::PlayersFile, true},
+      {"a killed save's random name", "toplist.dat." + Dead + "-09afbe3c71d24f68.tmp",
+       LeftoverCase::PlayersFile, true},
+      {"letters beyond hexadecimal", "toplist.dat." + Dead + "-09afg.tmp",
+       LeftoverCase::PlayersFile, false},
+      {"capital hexadecimal", "toplist.dat." + Dead + "-09AF.tmp", LeftoverCase::PlayersFile,
+       false},
       {"a save still running", "toplist.dat." + Alive + "-0.tmp", LeftoverCase::PlayersFile, false},
       {"another user's", "toplist.dat." + Dead + "-1.tmp", LeftoverCase::OthersFile, false},
       {"a folder of that name", "toplist.dat." + Dead + "-2.tmp", LeftoverCase::Folder, false},

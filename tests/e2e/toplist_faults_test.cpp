@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -148,6 +149,11 @@ bool OwnSmallDisk(const std::string& Path) {
               "a 64 KiB tmpfs on the scratch folder") &&
          Done(chdir(Path.c_str()) == 0, "into the tmpfs") &&
          Done(chown(".", PlayerUid(), PlayerGid()) == 0, "the tmpfs given to the player");
+}
+// The file-size limit (ulimit -f) of the game from now on, in bytes.
+void SizeLimit(rlim_t Bytes) {
+  const rlimit Limit{Bytes, Bytes};
+  if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) std::perror("setrlimit");
 }
 bool ReadOnlyDisk(const std::string& Path) {
   return mount(nullptr, Path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -367,6 +373,52 @@ TEST(ToplistFaultsTest, EveryShapeOfTheTableEndsInTheViewTheAgainQuestionOrTheEr
        },
        Play::Win, "the name prompt", 5, ErrorLine(5, "Read-only file system"),
        PlayersFile(OldTable), "toplist.dat"},
+      // Another user who knows the game's pid takes the temporary names it would once have
+      // used, "table.<pid>-0.tmp" to "-199.tmp", in the shared folder where the table is.
+      {"another user's files under the game's temporary names", true, false,
+       [](auto&) {
+         if (mkdir("shared", 01777) != 0 || chmod("shared", 01777) != 0) std::perror("shared");
+         Put("shared/table", OldTable, 0644);
+         Link("shared/table", "toplist.dat");
+         for (int N = 0; N < 200; ++N) {
+           Put("shared/table." + std::to_string(getpid()) + "-" + std::to_string(N) + ".tmp", "",
+               0644, false);
+         }
+       },
+       Play::Win, Prompted, 0, "", "link to shared/table, " + PlayersFile(NewTable),
+       "shared toplist.dat"},
+      // A file-size limit (ulimit -f) below the table: the error report, not the end by SIGXFSZ,
+      // and the old table whole, replaced or written in place.
+      {"a file-size limit of 0 bytes", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         SizeLimit(0);
+       },
+       Play::Win, "the name prompt", 101, ErrorLine(101, "File too large"), PlayersFile(OldTable),
+       "toplist.dat"},
+      {"a file-size limit of 20 bytes", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         SizeLimit(20);
+       },
+       Play::Win, "the name prompt", 101, ErrorLine(101, "File too large"), PlayersFile(OldTable),
+       "toplist.dat"},
+      {"a file-size limit of 0 bytes, in a read-only folder", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         chmod(".", 0555);
+         SizeLimit(0);
+       },
+       Play::Win, "the name prompt", 101, ErrorLine(101, "File too large"), PlayersFile(OldTable),
+       "toplist.dat"},
+      {"a file-size limit of 20 bytes, in a read-only folder", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         chmod(".", 0555);
+         SizeLimit(20);
+       },
+       Play::Win, "the name prompt", 101, ErrorLine(101, "File too large"), PlayersFile(OldTable),
+       "toplist.dat"},
   };
   auto* Shared = static_cast<Outcome*>(
       mmap(nullptr, sizeof(Outcome), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));

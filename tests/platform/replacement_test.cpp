@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,9 +110,12 @@ struct ReplaceCase {
   std::string After;   // Describe("file") afterwards
   std::string Names;   // every name in the folder afterwards
   Written How = Written::Either;
-  // As root, after the folder is the player's: what another user puts there (only where the
-  // tests run as root).
+  // As root, after the folder is the player's: what another user puts there before the player
+  // begins, and what another user does between Begin and the ending (only where the tests run
+  // as root).
   std::function<void()> Neighbour = nullptr;
+  std::function<void()> NeighbourBetween = nullptr;
+  std::string Bytes = New;  // what the finish writes
 };
 
 // What the observer heard in the child, in memory that the child shares with the test: "name:
@@ -162,21 +169,53 @@ bool CanRefuseUnnamedFiles() {
   return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }
 
+// The file-size limit (ulimit -f) of the process from now on, in bytes.
+std::function<void()> SizeLimit(rlim_t Bytes) {
+  return [Bytes] {
+    const rlimit Limit{Bytes, Bytes};
+    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) std::perror("setrlimit");
+  };
+}
+
+// What SIGXFSZ does to the process: the default (ending it) unless something changed it.
+bool FileSizeSignalIsDefault() {
+  struct sigaction Now {};
+  return sigaction(SIGXFSZ, nullptr, &Now) == 0 && Now.sa_handler == SIG_DFL;
+}
+
+// Another user's (root's) moment in the middle of the player's game: the player's saved user id
+// stays root's for it.
+void AsNeighbour(const std::function<void()>& Act) {
+  if (seteuid(0) != 0) std::perror("seteuid 0");
+  Act();
+  if (seteuid(Nobody) != 0) std::perror("seteuid nobody");
+}
+
+// In a forked child that runs as root: the player from now on, with root's saved user id kept
+// for AsNeighbour.
+bool BecomeNobody() {
+  return setresgid(Nobody, Nobody, Nobody) == 0 && setgroups(0, nullptr) == 0 &&
+         setresuid(Nobody, Nobody, 0) == 0;
+}
+
 // Begins the replacement of "file" in a forked child, as the player, and ends it as the case
 // says. The child's exit code and standard error.
 std::pair<int, std::string> Play(const ReplaceCase& Case, Temporary From) {
   const ChildResult Result = RunInChild([&Case, From] {
-    if (Root() && (setresgid(Nobody, Nobody, Nobody) != 0 || setgroups(0, nullptr) != 0 ||
-                   setresuid(Nobody, Nobody, Nobody) != 0)) {
-      return 240;
-    }
+    if (Case.Neighbour) Case.Neighbour();
+    if (Root() && !BecomeNobody()) return 240;
     if (From == Temporary::Named && !RefuseUnnamedFiles()) return 241;
     ObserveReplacements(Hear);
-    FileReplacement Replacing;
-    Replacing.Begin("file");
-    if (Case.Between) Case.Between();
-    if (Case.End == Ending::Finish) Replacing.Finish(New);
-    if (Case.End == Ending::Abandon) Replacing.Abandon();
+    {
+      FileReplacement Replacing;
+      Replacing.Begin("file");
+      if (Case.Between) Case.Between();
+      if (Case.NeighbourBetween) AsNeighbour(Case.NeighbourBetween);
+      if (Case.End == Ending::Finish) Replacing.Finish(Case.Bytes);
+      if (Case.End == Ending::Abandon) Replacing.Abandon();
+    }
+    // The replacement leaves SIGXFSZ as it found it.
+    if (!FileSizeSignalIsDefault()) return 239;
     return 0;
   });
   return {Result.Exited ? Result.ExitCode : -1, Result.Stderr};
@@ -239,14 +278,61 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
        Written::SameFile},
       {"gone out of scope unfinished", [] { Put("file", Old); }, nullptr, Ending::OutOfScope, 0, "",
        OldQuoted, "file", Written::SameFile},
-      {"the disk refuses the bytes: all or nothing", [] { Put("file", Old); },
-       [] {
-         signal(SIGXFSZ, SIG_IGN);
-         const rlimit Small{8, 8};
-         setrlimit(RLIMIT_FSIZE, &Small);
-       },
-       Ending::Finish, DiskWriteError, Report(DiskWriteError, "File too large"), OldQuoted, "file",
+      // A write past the file-size limit is the error report, not the end by SIGXFSZ, and the
+      // file stays whole, whichever way it was to be written.
+      {"a file-size limit of 0 bytes", [] { Put("file", Old); }, SizeLimit(0), Ending::Finish,
+       DiskWriteError, Report(DiskWriteError, "File too large"), OldQuoted, "file",
        Written::SameFile},
+      {"a file-size limit of 20 bytes", [] { Put("file", Old); }, SizeLimit(20), Ending::Finish,
+       DiskWriteError, Report(DiskWriteError, "File too large"), OldQuoted, "file",
+       Written::SameFile},
+      {"a file-size limit of 0 bytes, written in place",
+       [] {
+         Put("file", Old);
+         chmod(".", 0555);
+       },
+       SizeLimit(0), Ending::Finish, DiskWriteError, Report(DiskWriteError, "File too large"),
+       OldQuoted, "file", Written::SameFile},
+      {"a file-size limit of 20 bytes, written in place",
+       [] {
+         Put("file", Old);
+         chmod(".", 0555);
+       },
+       SizeLimit(20), Ending::Finish, DiskWriteError, Report(DiskWriteError, "File too large"),
+       OldQuoted, "file", Written::SameFile},
+      {"a shorter file written in place is cut to its length",
+       [] {
+         Put("file", Old);
+         chmod(".", 0555);
+       },
+       nullptr, Ending::Finish, 0, "", "\"short\r\n\"", "file", Written::SameFile, nullptr, nullptr,
+       "short\r\n"},
+      // The in-place rewrite writes only the file that Begin found at the name.
+      {"another file put at the name before an in-place finish",
+       [] {
+         Put("file", Old);
+         chmod(".", 0555);
+       },
+       nullptr, Ending::Finish, FileAccessDenied,
+       Report(FileAccessDenied, "Another file took its place after it was read"),
+       "\"a neighbour's\"", "file", Written::Either, nullptr,
+       [] {
+         Put("other", "a neighbour's", 0666);
+         rename("other", "file");
+       }},
+      {"a link to another file of the player put at the name before an in-place finish",
+       [] {
+         Put("file", Old);
+         Put("mine", "the player's own");
+         chmod(".", 0555);
+       },
+       nullptr, Ending::Finish, FileAccessDenied,
+       Report(FileAccessDenied, "Another file took its place after it was read"),
+       "link to mine, \"the player's own\"", "file mine", Written::Either, nullptr,
+       [] {
+         unlink("file");
+         Link("mine", "file");
+       }},
       {"a folder took the file's place before the finish", [] { Put("file", Old); },
        [] {
          unlink("file");
@@ -289,11 +375,10 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
     SCOPED_TRACE(From == Temporary::Named ? "a named temporary file" : "an unnamed temporary file");
     for (const ReplaceCase& Case : Cases) {
       SCOPED_TRACE(Case.What);
-      if (Case.Neighbour && !Root()) continue;
+      if ((Case.Neighbour || Case.NeighbourBetween) && !Root()) continue;
       ScratchFolder Scratch{"replacement"};
       Case.SetUp();
       HandToPlayer(Scratch.Path());
-      if (Case.Neighbour) Case.Neighbour();
       const struct stat Before = EndOf("file");
       Heard[0] = '\0';
       const auto [Code, Stderr] = Play(Case, From);
@@ -306,7 +391,7 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
       // The observer hears of a replacement once it is complete, by the name it was begun with,
       // and of nothing else.
       const bool Complete = Case.End == Ending::Finish && Case.ExitCode == 0;
-      EXPECT_EQ(std::string(Heard), Complete ? "file: " + New : "");
+      EXPECT_EQ(std::string(Heard), Complete ? "file: " + Case.Bytes : "");
       const struct stat After = EndOf("file");
       if (Case.How == Written::Replaced) {
         EXPECT_NE(After.st_ino, Before.st_ino);
@@ -324,6 +409,144 @@ TEST(FileReplacementTest, EveryShapeOfTheFileIsReplacedWholeWrittenInPlaceOrLeft
     GTEST_SKIP() << "no filter of system calls here: the cases ran with unnamed temporary files "
                     "only, not with named ones";
   }
+}
+
+TEST(FileReplacementTest, AnotherUsersFilesUnderOurTemporaryNamesCannotBlockTheReplacement) {
+  if (!Root()) GTEST_SKIP() << "another user's files need root to be made";
+  const bool Filter = CanRefuseUnnamedFiles();
+  for (const Temporary From : {Temporary::Unnamed, Temporary::Named}) {
+    if (From == Temporary::Named && !Filter) continue;
+    SCOPED_TRACE(From == Temporary::Named ? "a named temporary file" : "an unnamed temporary file");
+    ScratchFolder Scratch{"replacement"};
+    Put("file", Old);
+    HandToPlayer(Scratch.Path());
+    const ChildResult Result = RunInChild([From] {
+      // Our pid is public: a neighbour makes 200 files of the names it could lead to, as
+      // "file.<pid>-<n>.tmp" with the first 200 numbers.
+      for (int N = 0; N < 200; ++N) {
+        Put("file." + std::to_string(getpid()) + "-" + std::to_string(N) + ".tmp", "", 0644);
+      }
+      if (!BecomeNobody()) return 240;
+      if (From == Temporary::Named && !RefuseUnnamedFiles()) return 241;
+      FileReplacement Replacing;
+      Replacing.Begin("file");
+      Replacing.Finish(New);
+      return 0;
+    });
+    chmod(".", 0700);
+    EXPECT_TRUE(Result.Exited);
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(Describe("file"), "\"" + New + "\"");
+    // The neighbour's files stay as they were, and nothing of ours stays beside them.
+    int Theirs = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(".")) {
+      if (Entry.path().filename() == "file") continue;
+      struct stat Info {};
+      ASSERT_EQ(lstat(Entry.path().c_str(), &Info), 0);
+      EXPECT_EQ(Info.st_uid, 0u) << Entry.path();
+      EXPECT_EQ(Info.st_size, 0) << Entry.path();
+      ++Theirs;
+    }
+    EXPECT_EQ(Theirs, 200);
+  }
+}
+
+// A file system of its own, FsType on an image with 1 KiB blocks, mounted with a loop device on
+// "disk" here in a mount namespace of the calling child; "disk" is the player's. False, with the
+// reason on standard error, where the machine cannot make or mount one.
+bool OwnDisk(const std::string& FsType) {
+  const std::string Make = "mkfs." + FsType + " -q -F -b 1024 -m 0 image 256 >/dev/null 2>&1";
+  if (std::system(("truncate -s 256K image && " + Make).c_str()) != 0) {
+    std::fprintf(stderr, "no %s image (mkfs.%s)\n", FsType.c_str(), FsType.c_str());
+    return false;
+  }
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    std::fprintf(stderr, "no mount namespace of its own: %s\n", std::strerror(errno));
+    return false;
+  }
+  Folder("disk");
+  if (std::system(("mount -t " + FsType + " -o loop image disk >/dev/null 2>&1").c_str()) != 0) {
+    std::fprintf(stderr, "the %s image cannot be mounted (no loop device?)\n", FsType.c_str());
+    return false;
+  }
+  return chown("disk", Nobody, Nobody) == 0;
+}
+
+// Takes every free block of the disk but Spare KiB, as the player, in "disk/filler".
+void FillAllBut(off_t Spare) {
+  const int Fd = open("disk/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const std::string Block(1024, 'x');
+  while (write(Fd, Block.data(), Block.size()) > 0) {
+  }
+  while (write(Fd, "x", 1) > 0) {
+  }
+  struct stat Info {};
+  fstat(Fd, &Info);
+  if (Spare > 0 && ftruncate(Fd, Info.st_size > Spare * 1024 ? Info.st_size - Spare * 1024 : 0)) {
+    std::perror("filler");
+  }
+  close(Fd);
+}
+
+struct FullDiskCase {
+  const char* What;
+  const char* FsType;
+  off_t SpareKiB;      // free space left beside the filler
+  std::size_t Length;  // the new contents' length; the old are "old lines\r\n"
+};
+
+TEST(FileReplacementTest, AFullDiskInPlaceLeavesTheOldFileWholeWithTheErrorReport) {
+  if (!Root()) GTEST_SKIP() << "a file system of its own needs root";
+  const FullDiskCase Cases[] = {
+      // ext4 reserves the room before anything is written, and has none.
+      {"ext4, full, a file that grows past its one block", "ext4", 0, 1100},
+      // ext2 cannot reserve: the write itself runs out of room.
+      {"ext2, full, a file that grows past its one block", "ext2", 0, 1100},
+      // Room for the first page but not the second: the write stops half-way, after the first
+      // bytes changed, and the old ones are put back.
+      {"ext2, three blocks to spare, a file that grows past a page", "ext2", 3, 6000},
+  };
+  std::string Skipped;
+  for (const FullDiskCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    ScratchFolder Scratch{"replacement"};
+    HandToPlayer(Scratch.Path());
+    const std::string Bytes(Case.Length, 'n');
+    const ChildResult Result = RunInChild([&Case, &Bytes] {
+      if (!OwnDisk(Case.FsType)) return 200;
+      Put("disk/file", Old);
+      if (chown("disk/file", Nobody, Nobody) != 0 || !BecomeNobody()) return 240;
+      FillAllBut(Case.SpareKiB);
+      // A folder that takes no new file: the file is written in place.
+      if (chmod("disk", 0555) != 0) return 242;
+      FileReplacement Replacing;
+      Replacing.Begin("disk/file");
+      Replacing.Finish(Bytes);
+      return 0;
+    });
+    ASSERT_TRUE(Result.Exited);
+    if (Result.ExitCode == 200) {
+      Skipped += std::string("\n  ") + Case.What + ": " + Result.Stderr;
+      continue;
+    }
+    EXPECT_EQ(Result.ExitCode, DiskWriteError);
+    EXPECT_EQ(Result.Stderr, "Runtime error 101: disk/file: No space left on device\n");
+    // The child's mount went with it: its image holds what the disk held.
+    const ChildResult Look = RunInChild([&Case] {
+      if (unshare(CLONE_NEWNS) != 0 ||
+          mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          std::system(
+              ("mount -t " + std::string(Case.FsType) + " -o loop,ro image disk >/dev/null 2>&1")
+                  .c_str()) != 0) {
+        return 200;
+      }
+      std::fprintf(stderr, "%s", Describe("disk/file").c_str());
+      return 0;
+    });
+    EXPECT_EQ(Look.ExitCode, 0);
+    EXPECT_EQ(Look.Stderr, "\"" + Old + "\"");
+  }
+  if (!Skipped.empty()) GTEST_SKIP() << "cases not run:" << Skipped;
 }
 
 }  // namespace
