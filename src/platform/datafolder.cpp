@@ -10,10 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -121,12 +122,19 @@ class FileSizeSignalIgnored {
 // kill left), which is then linked to Path. The link fails when something took Path meanwhile,
 // and that stays; only where the file system has no links is the file renamed into its place.
 int CreateWhole(const std::string& Path, std::string_view Bytes) {
-  std::random_device Random;
   std::string Temporary;
   int Fd = -1;
-  for (int Try = 0; Try < 100 && Fd < 0; ++Try) {
+  for (unsigned Try = 0; Try < 100 && Fd < 0; ++Try) {
+    // The system's own unforeseeable bytes (no descriptor needed); where it has none, the clock
+    // and the attempt still make a name no earlier one had.
+    std::uint64_t Number = 0;
+    if (getentropy(&Number, sizeof Number) != 0) {
+      Number =
+          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) +
+          Try;
+    }
     Temporary = FolderOf(Path) + "/" + BaseOf(Path) + "." + std::to_string(getpid()) + "-" +
-                std::to_string(1 + Random() % 999999999) + ".tmp";
+                std::to_string(Number) + ".tmp";
     Fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0 && errno != EEXIST) return errno;
   }
