@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -53,9 +54,11 @@ std::string DisplayDrivers() {
 }
 
 // SIGHUP passed on as SIGTERM, to the thread it came to: SDL's handler then has the program end
-// at its next input poll, as SIGTERM does.
+// at its next input poll, as SIGTERM does. The interrupted code keeps its errno.
 void PassOnAsTerminate(int /*Signal*/) {
+  const int Saved = errno;
   raise(SIGTERM);
+  errno = Saved;
 }
 
 // SIGTERM and SIGINT, which SDL turns into SDL_QUIT while it is up, and SIGHUP, passed on as
