@@ -38,12 +38,13 @@ void MakeFolder(const std::string& Name, mode_t Mode, bool Players = true) {
   if (chmod(Name.c_str(), Mode) != 0) std::perror(Name.c_str());
 }
 
-// No descriptor left to open: the limit at the lowest free one.
-bool NoDescriptorLeft() {
+// No descriptor left to open: the soft limit at the lowest free one. Before, the limits as they
+// were, for putting them back.
+bool NoDescriptorLeft(rlimit& Before) {
   const int Free = dup(0);
-  if (Free < 0) return false;
+  if (Free < 0 || getrlimit(RLIMIT_NOFILE, &Before) != 0) return false;
   close(Free);
-  const rlimit Limit{static_cast<rlim_t>(Free), static_cast<rlim_t>(Free)};
+  const rlimit Limit{static_cast<rlim_t>(Free), Before.rlim_max};
   return setrlimit(RLIMIT_NOFILE, &Limit) == 0;
 }
 
@@ -152,9 +153,10 @@ TEST_F(DataFolderPlaceTest, AnUnusableDataFolderIsSaidAtStartUpAndTheCurrentFold
        },
        false, Unfit + "Not a directory; nor in <here>/toplist.dat: Permission denied\n",
        "Runtime error 3: <data>/vordelimus/toplist.dat: Not a directory\n", 3},
-      {"no descriptor left to open a file", false, "/data", [] {}, true,
-       Unfit + "Too many open files; nor in <here>/toplist.dat: Too many open files\n",
-       "Runtime error 5: <data>/vordelimus/toplist.dat: Too many open files\n", 5},
+      // No descriptor left at start-up (ulimit -n): neither place can be tried, and the data
+      // folder's table stays the one named; with descriptors again the win records there.
+      {"no descriptor left at start-up", false, "/data", [] {}, true,
+       Unfit + "Too many open files; nor in <here>/toplist.dat: Too many open files\n", "data"},
   };
   std::vector<std::string> NotRun;
   for (const PlaceCase& Case : Cases) {
@@ -173,8 +175,11 @@ TEST_F(DataFolderPlaceTest, AnUnusableDataFolderIsSaidAtStartUpAndTheCurrentFold
       Case.SetUp();
       setenv("XDG_DATA_HOME", Data.c_str(), 1);
       if (!BecomePlayer()) return 240;
-      if (Case.NoDescriptors && !NoDescriptorLeft()) return 241;
+      rlimit Files{};
+      if (Case.NoDescriptors && !NoDescriptorLeft(Files)) return 241;
       ChooseBestTimesFile();
+      // The descriptors back for the game (the sanitizers' checks need some as well).
+      if (Case.NoDescriptors && setrlimit(RLIMIT_NOFILE, &Files) != 0) return 241;
       ClockElapsedSeconds = 12;
       HeadlessHost H;
       H.Text("Uj").Key(13);
