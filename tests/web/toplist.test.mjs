@@ -73,12 +73,16 @@ test("a file the game could not have written is refused, saying why, and the tab
     ];
     for (const [what, bytes, reason] of cases) {
       await offers.offer(page, bytes);
-      await page.waitForFunction(() => document.getElementById("notice").textContent !== "");
-      const notice = await noticeText(page);
-      assert.match(notice, /^Not a toplist\.dat: /, what);
-      assert.match(notice, reason, what);
-      assert.match(notice, /stored table is unchanged/, what);
+      await page.waitForSelector("#refusal[open]");
+      const told = await page.$eval("#refusal", (dialog) => dialog.innerText);
+      assert.match(told, /^Not a toplist\.dat\n/, what);
+      assert.match(told, reason, what);
+      assert.match(told, /stored table is unchanged/, what);
+      assert.equal(await noticeText(page), told.split("\n").find((line) => /^Not a .*: /.test(line)),
+                   `${what}: the notice says it too`);
       assert.equal(await page.$("#table-dialog[open]"), null, `${what}: no confirmation`);
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => !document.getElementById("refusal").open);
       assert.deepEqual(await storedToplist(page), first, what);
       assert.equal(await focused(page), "game", `${what}: the keys are the game's again`);
     }
