@@ -16,7 +16,7 @@ const pageTexts = (page) => page.evaluate(() => ({
   label: document.getElementById("game").getAttribute("aria-label"),
 }));
 
-test("Hungarian browsers get the page in Hungarian, all others in English; the switch is kept", async () => {
+test("a Hungarian browser gets the page in Hungarian, any other English; the switch is kept", async () => {
   for (const [browserLanguage, lang, upload] of [["hu-HU", "hu", "Idők betöltése"],
                                                  ["hu", "hu", "Idők betöltése"],
                                                  ["en-US", "en", "Load times"],
@@ -63,7 +63,8 @@ test("the how to play opens from the page and, closed, hides nothing of the pict
   await context.close();
 });
 
-test("F2 leaves the game for the page's buttons and comes back; the game never sees it", async () => {
+test("F2 leaves the game for the page's buttons and comes back, and the game never sees it",
+     async () => {
   const page = await openGame(site.browser, site.server.url);
   const active = () => page.evaluate(() => document.activeElement.id);
   const before = await page.evaluate(() => vordelimus.waits);

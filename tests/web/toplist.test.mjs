@@ -56,7 +56,7 @@ async function confirmOffer(page, yes) {
   return rows;
 }
 
-test("a file the game could not have written is refused, saying why, and the table stays", async () => {
+test("a file the game could not have written is refused with the reason; the table stays", async () => {
   const offers = files();
   try {
     const page = await freshPage();
@@ -67,7 +67,8 @@ test("a file the game could not have written is refused, saying why, and the tab
       ["an empty file", Buffer.alloc(0), /empty/],
       ["five megabytes", Buffer.alloc(5 * 1024 * 1024, "1"), /5242880 bytes/],
       ["LF line ends", Buffer.from("50\n1500\n3000\nA\nB\nC\n"), /not six lines.*line 1/],
-      ["a word for a time", Buffer.from("50\r\nfast\r\n3000\r\nA\r\nB\r\nC\r\n"), /line 2 is no time/],
+      ["a word for a time", Buffer.from("50\r\nfast\r\n3000\r\nA\r\nB\r\nC\r\n"),
+       /line 2 is no time/],
       ["a name of 16 letters", Buffer.from(`50\r\n1500\r\n3000\r\nA\r\nB\r\n${"C".repeat(16)}\r\n`),
        /line 6 is no name/],
     ];
@@ -78,8 +79,8 @@ test("a file the game could not have written is refused, saying why, and the tab
       assert.match(told, /^Not a toplist\.dat\n/, what);
       assert.match(told, reason, what);
       assert.match(told, /stored table is unchanged/, what);
-      assert.equal(await noticeText(page), told.split("\n").find((line) => /^Not a .*: /.test(line)),
-                   `${what}: the notice says it too`);
+      const sentence = told.split("\n").find((line) => /^Not a .*: /.test(line));
+      assert.equal(await noticeText(page), sentence, `${what}: the notice says it too`);
       assert.equal(await page.$("#table-dialog[open]"), null, `${what}: no confirmation`);
       await page.keyboard.press("Enter");
       await page.waitForFunction(() => !document.getElementById("refusal").open);
@@ -92,7 +93,7 @@ test("a file the game could not have written is refused, saying why, and the tab
   }
 });
 
-test("a valid table needs a confirmation showing it, and Undo load brings the old one back", async () => {
+test("a valid table needs a confirmation that shows it; Undo load brings the old one back", async () => {
   const offers = files();
   try {
     const page = await freshPage();
