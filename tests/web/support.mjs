@@ -161,6 +161,12 @@ export async function goldenMismatch(page, name) {
          `the page is in ${shot}`;
 }
 
+// For openGame's before: the browser's language is Language (navigator.language), as a browser
+// set up for it reports it.
+export const inLanguage = (language) => (page) => page.evaluateOnNewDocument((language) => {
+  Object.defineProperty(navigator, "language", { get: () => language });
+}, language);
+
 // toplist.dat's bytes as the page keeps them in the browser's storage.
 export async function storedToplist(page) {
   const text = await page.evaluate(() => localStorage.getItem("vordelimus/toplist.dat"));
