@@ -221,11 +221,25 @@ void StoreReplaced(const std::string& Name, std::string_view Bytes) {
 
 }  // namespace
 
-// The page lays the picture out by the desktop's whole-number fit, which it asks for here with its
-// stage's size in device pixels. It touches nothing of the program's, so the page may call it at
-// any time, while the program waits too.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebFittingScale(int Width, int Height) {
-  return FittingScale(Width, Height);
+// The page lays the picture out by the program's fit (FitPicture), which it asks for here with its
+// stage's size in device pixels, and reduces a fractional fit by its taps (SharpTapAt). They touch
+// nothing of the program's, so the page may call them at any time, while the program waits too.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFitWidth(int Width, int Height) {
+  return FitPicture(Width, Height).Width;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFitHeight(int Width, int Height) {
+  return FitPicture(Width, Height).Height;
+}
+// The drawing scale, negative where the fit is fractional.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFitDrawScale(int Width, int Height) {
+  const PictureFit Fit = FitPicture(Width, Height);
+  return Fit.Whole ? Fit.DrawScale : -Fit.DrawScale;
+}
+// Device pixel Out of Size showing Game game pixels: the game pixel times 512 and the weight
+// (0 to 256) of the one after it.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebSharpTap(int Out, int Size, int Game, int DrawScale) {
+  const SharpTap Tap = SharpTapAt(Out, Size, Game, DrawScale);
+  return Tap.Index * 512 + Tap.Weight;
 }
 
 int RunWithWebHost(int (*Program)(), const std::string& KeptFile) {
