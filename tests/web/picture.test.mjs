@@ -97,6 +97,21 @@ test("the picture fills the page and shows the golden screen at every game pixel
   }
 });
 
+test("a resized page lays the picture out anew, whole to fractional and back, while the program rests",
+     async () => {
+  const page = await openAt(site.browser, site.server.url, { width: 1300, height: 1000, ratio: 1 });
+  const waits = await page.evaluate(() => vordelimus.waits);
+  for (const [width, height, ratio, backing] of [[844, 390, 3, 1560], [1366, 657, 1, 876],
+                                                 [1300, 1000, 1, 640]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    await page.waitForFunction((backing) => document.getElementById("game").width === backing,
+                               {}, backing);
+    assert.equal(await goldenMismatch(page, "start_screen"), null, `${width} x ${height}`);
+  }
+  assert.equal(await page.evaluate(() => vordelimus.waits), waits, "a resize woke the program");
+  await page.close();
+});
+
 test("the bar goes beside the picture, below it, or over it only where the page has no room",
      async () => {
   for (const [width, height, mode] of [[1920, 970, "column"], [1300, 1000, "row"],
