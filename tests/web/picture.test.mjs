@@ -4,8 +4,8 @@
 // there is room; and touch alone playing the seeded game to its end on a phone, upright and on its
 // side, taps stepping and long presses and two-finger taps flagging.
 import assert from "node:assert/strict";
-import { advanceClock, canvasPixels, decodePng, goldenMismatch, goldenPixels, openGame,
-         pagePoint, rest, serveAndLaunch, test } from "./support.mjs";
+import { advanceClock, canvasPixels, codePageBytes, decodePng, goldenMismatch, goldenPixels,
+         openGame, pagePoint, rest, serveAndLaunch, storedToplist, test } from "./support.mjs";
 
 const site = serveAndLaunch();
 
@@ -200,15 +200,18 @@ async function cellPixels(page, c, r) {
 
 test("touch alone plays the seeded game to its end on a phone, upright and on its side",
      async () => {
-  for (const [width, height] of [[844, 390], [390, 844]]) {
+  // On its side with a table whose beginner's time 7 seconds do not beat, so the end asks no
+  // name; upright with none, so the 7 seconds beat the default 50 and the name is typed on the
+  // screen's keyboard.
+  const unbeaten = "1\r\n1500\r\n3000\r\nA\r\nB\r\nC\r\n";
+  for (const [width, height, table] of [[844, 390, unbeaten], [390, 844, null]]) {
     const where = `${width} x ${height}`;
     const context = await site.browser.createBrowserContext();
-    // A table whose beginner's time 7 seconds do not beat, so the end asks no name.
     const page = await openAt(context, `${site.server.url}?seed=${seed}`, {
       width, height, ratio: 3, touch: true, frozenClock: true,
-      before: (p) => p.evaluateOnNewDocument(() => {
-        localStorage.setItem("vordelimus/toplist.dat", "1\r\n1500\r\n3000\r\nA\r\nB\r\nC\r\n");
-      }) });
+      before: (p) => table && p.evaluateOnNewDocument((table) => {
+        localStorage.setItem("vordelimus/toplist.dat", table);
+      }, table) });
     const finger = new Finger(page);
     const arrowShown = () => page.evaluate(() => getComputedStyle(document.getElementById("arrow")).display);
     const covered = await cellPixels(page, 1, 1);
@@ -240,12 +243,37 @@ test("touch alone plays the seeded game to its end on a phone, upright and on it
       if (i === others.length - 2) await advanceClock(page, 7000);
       await finger.hold(...cell(...mine), 500);
     }
-    // Solved: the question whether to play again, answered yes by a tap.
     assert.equal(await page.evaluate(() => vordelimus.exitCode), null, where);
+    const typing = () => page.evaluate(() => {
+      const field = document.getElementById("typing");
+      const r = field.getBoundingClientRect();
+      return { hidden: field.hidden, focused: document.activeElement === field,
+               x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2 };
+    });
+    if (!table) {
+      // The record's name: a tap on the text field, its text and its Enter.
+      const field = await typing();
+      assert.equal(field.hidden, false, `${where}: no text field for the name`);
+      await finger.send("touchStart", [{ x: field.x, y: field.y, id: 1 }]);
+      await finger.send("touchEnd", []);
+      assert.equal((await typing()).focused, true, `${where}: the tap left the text field`);
+      await finger.client.send("Input.insertText", { text: "Bódi Ödön" });
+      await finger.client.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Enter",
+                                                           code: "Enter", windowsVirtualKeyCode: 13 });
+      await finger.client.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Enter",
+                                                           code: "Enter", windowsVirtualKeyCode: 13 });
+      await rest(page);
+      assert.equal((await typing()).hidden, true, `${where}: the text field stays after the name`);
+    } else {
+      assert.equal((await typing()).hidden, true, `${where}: a text field without a record`);
+    }
+    assert.deepEqual(await storedToplist(page),
+                     table ? Buffer.from(table, "latin1")
+                           : codePageBytes("7\r\n1500\r\n3000\r\nBódi Ödön\r\nMóricka\r\nTörpicur\r\n"),
+                     where);
+    // Solved: the question whether to play again, answered yes by a tap.
     await finger.tap(410, 316);
     assert.equal(await goldenMismatch(page, "start_screen"), null, `${where}: no new game`);
-    assert.equal(await page.evaluate(() => localStorage.getItem("vordelimus/toplist.dat")),
-                 "1\r\n1500\r\n3000\r\nA\r\nB\r\nC\r\n", where);
     assert.equal(await arrowShown(), "none", where);
 
     // A mouse brings the arrow back.

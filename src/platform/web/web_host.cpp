@@ -45,6 +45,7 @@ EM_JS(void, PageDraw, (const void* Pixels, int X, int Y, int Width, int Height),
 });
 EM_JS(void, PagePointer, (int X, int Y, int Shown), { Module.page.pointer(X, Y, Shown !== 0); });
 EM_JS(void, PageGraphics, (int On), { Module.page.graphics(On !== 0); });
+EM_JS(void, PageLineInput, (int Reading), { Module.page.lineInput(Reading !== 0); });
 EM_JS(void, PageCounters, (int Waits, int Presents), { Module.page.counters(Waits, Presents); });
 EM_JS(void, PageKeep, (const char* Name), { Module.page.keep(UTF8ToString(Name)); });
 EM_JS(void, PageStore, (const char* Name, const void* Bytes, int Length), {
@@ -73,6 +74,7 @@ class WebHost final : public Host {
   std::uint32_t TimeOfDayCentiseconds() override;
   void WarpPointer(int /*X*/, int /*Y*/) override {}
   void GraphicsModeChanged(bool On) override;
+  void LineInputChanged(bool Reading) override { PageLineInput(Reading ? 1 : 0); }
 
  private:
   // True when the event changed the buttons: the pump then stops, so that the motion behind a
