@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "besttimes/besttimes.h"
+#include "besttimes/toplist_format.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -156,6 +157,18 @@ std::string CheckToplistBytes(const std::uint8_t* Data, std::size_t Size) {
     return Broken + "SaveBestTimes ended the program with code " + std::to_string(Exit.Code) + "\n";
   }
   if (ReadWhole(Name) != Written) Broken += "the save wrote other bytes\n";
+  // A file that the page takes as a table (CheckTableFile) is one the game writes: saved again it
+  // stays byte for byte, and every time counts as the number it shows, never as a damaged 0.
+  if (CheckTableFile(Bytes).Fault == TableFault::None) {
+    if (Written != Bytes) Broken += "a file the check passed is not what the game writes\n";
+    for (std::size_t I = 1; I <= 3; ++I) {
+      int Shown = -1;
+      std::from_chars(Expected[I].data(), Expected[I].data() + Expected[I].size(), Shown);
+      if (TimeValue(Expected[I]) != Shown) {
+        Broken += "line " + std::to_string(I) + " passed the check but is no time\n";
+      }
+    }
+  }
   if (NamesInFolder() != 1) Broken += "the save left another file beside the table\n";
   BestTimesLines.fill("unread");
   const std::string Again = Load();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "besttimes/toplist_format.h"
 #include "field/field.h"
 #include "menu/tables.h"
 #include "platform/codepage.h"
@@ -36,24 +37,21 @@ std::string BestTimesFile{BestTimesName};
 namespace {
 
 const std::string LocalName{BestTimesName};
-constexpr std::size_t NameCapacity = 15;
-// 9 h 6 min 8 s and longer (a game of more than a day too) is more than a 16-bit time can hold;
-// such a game records the longest time there is instead of wrapping round to a negative one, or
-// to its time less whole days, that would beat every record.
-constexpr std::int32_t LongestTime = 32767;
 
-const std::array<std::string, 7> DefaultTable = {"",           "50",          "1500",        "3000",
-                                                 Cp("Bajnok"), Cp("Móricka"), Cp("Törpicur")};
+const std::array<std::string, 7> DefaultTable = {"",
+                                                 std::string(DefaultTableLines[0]),
+                                                 std::string(DefaultTableLines[1]),
+                                                 std::string(DefaultTableLines[2]),
+                                                 std::string(DefaultTableLines[3]),
+                                                 std::string(DefaultTableLines[4]),
+                                                 std::string(DefaultTableLines[5])};
 
 constexpr auto Congratulation = Cp("Gratulálok ! Megtaláltad az összes aknát !");
 
-// Only the code page's printable characters can become a name: a CR, LF or 0x1A in the file would
-// break its six lines apart.
 std::string PrintableOnly(std::string_view Typed) {
   std::string Name;
   for (const char Ch : Typed) {
-    const auto Byte = static_cast<unsigned char>(Ch);
-    if ((Byte >= 32 && Byte <= 126) || Byte >= 128) Name.push_back(Ch);
+    if (IsNameByte(static_cast<unsigned char>(Ch))) Name.push_back(Ch);
   }
   return Name;
 }

@@ -116,6 +116,13 @@ void TextColor(int Color) {
 }
 
 std::string ReadLine() {
+  // The host hears when the line begins and ends, also when the program ends in between.
+  struct LineInputNotice {
+    LineInputNotice() { CurrentHost().LineInputChanged(true); }
+    ~LineInputNotice() { CurrentHost().LineInputChanged(false); }
+    LineInputNotice(const LineInputNotice&) = delete;
+    LineInputNotice& operator=(const LineInputNotice&) = delete;
+  } Notice;
   // Characters typed past the right edge of the screen are kept in the text but not drawn.
   const int StartColumn = CursorX;
   std::string Line;

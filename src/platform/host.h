@@ -22,6 +22,9 @@ class Host {
   virtual void WarpPointer(int X, int Y) = 0;
   // Graphics mode was entered or left.
   virtual void GraphicsModeChanged(bool /*On*/) {}
+  // The program began (true) or ended (false) reading a typed line (ReadLine): a host whose
+  // player may have no keyboard at hand (a touch screen) can offer one meanwhile.
+  virtual void LineInputChanged(bool /*Reading*/) {}
 };
 
 // The host in use; the program installs one before anything else runs.

@@ -174,3 +174,30 @@ TEST(LineInputTest, TheLineEndTakesTheCursorToTheNextRow) {
 }
 
 }  // namespace
+
+// A host that writes "[" when a line begins to be read and "]" when it ends.
+class NoticingHost : public HeadlessHost {
+ public:
+  std::string Log;
+  void LineInputChanged(bool Reading) override { Log += Reading ? "[" : "]"; }
+};
+
+TEST(LineInputTest, TheHostHearsWhenALineBeginsAndEndsAlsoWhenTheProgramEndsInIt) {
+  for (const bool Finished : {true, false}) {
+    SCOPED_TRACE(Finished ? "ended by Enter" : "the program ended while the line was read");
+    NoticingHost H;
+    std::string DuringLine;
+    H.Text("ab").Then([&] { DuringLine = H.Log; });
+    if (Finished) H.Key(13);
+    const HeadlessResult R = RunHeadless(H, [&] {
+      int Driver = Detect, Mode = 0;
+      InitGraph(Driver, Mode, "");
+      ReadLine();
+      H.Log += "|";
+      return 0;
+    });
+    EXPECT_EQ(R.ScriptRanOut, !Finished);
+    EXPECT_EQ(DuringLine, "[");
+    EXPECT_EQ(H.Log, Finished ? "[]|" : "[]");
+  }
+}

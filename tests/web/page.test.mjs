@@ -88,7 +88,7 @@ test("with the storage blocked the game runs and the page says so once", async (
     }) });
   assert.equal(await goldenMismatch(page, "start_screen"), null);
   const notice = await page.evaluate(() => document.getElementById("notice").textContent);
-  assert.match(notice, /nem maradnak meg/);
+  assert.match(notice, /will not be kept/);
   // The best-times view reads and writes toplist.dat all the same, in the page's memory.
   const at = await pagePoint(page, 50, 141);
   await page.mouse.click(at.x, at.y);
@@ -106,7 +106,9 @@ test("toplist.dat goes out and comes in through the page's buttons", async () =>
     writeFileSync(chosen, table);
     const page = await openGame(site.browser, site.server.url);
     await (await page.$("#file")).uploadFile(chosen);
-    await page.waitForFunction(() => /betöltve/.test(document.getElementById("notice").textContent));
+    await page.waitForSelector("#table-dialog[open]");
+    await page.click("#table-yes");
+    await page.waitForFunction(() => /loaded/.test(document.getElementById("notice").textContent));
     assert.deepEqual(await storedToplist(page), table);
     await page.reload();
     await rest(page);

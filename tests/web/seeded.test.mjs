@@ -73,7 +73,7 @@ async function play(page, stop = () => false) {
       case "end":
         assert.equal(await page.evaluate(() => vordelimus.exitCode), Number(words[0]), where);
         assert.match(await page.evaluate(() => document.getElementById("ended").innerText),
-                     /A játék véget ért\.[\s\S]*Új indítás/, where);
+                     /The game has ended\.[\s\S]*Start again/, where);
         ended = true;
         break;
       default:

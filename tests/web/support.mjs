@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { pathToFileURL } from "node:url";
+import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 export const siteDir = process.env.VORDELIMUS_SITE ??
@@ -99,10 +100,21 @@ export async function pagePoint(page, x, y) {
   return { x: box.left + (x + 0.5) * box.unit, y: box.top + (y + 0.5) * box.unit };
 }
 
-// The canvas as colour values, 0xRRGGBB per pixel.
+// The canvas as colour values, 0xRRGGBB per game pixel: a canvas of the picture's own 640 x 480,
+// or, where the page reduces the picture to a fractional size, the canvas's pixel that holds each
+// game pixel's middle.
 export async function canvasPixels(page) {
   const encoded = await page.evaluate(() => {
-    const data = document.getElementById("game").getContext("2d").getImageData(0, 0, 640, 480).data;
+    const canvas = document.getElementById("game");
+    const all = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = new Uint8Array(640 * 480 * 4);
+    for (let y = 0; y < 480; ++y) {
+      const from = Math.floor((2 * y + 1) * canvas.height / 960) * canvas.width;
+      for (let x = 0; x < 640; ++x) {
+        const at = 4 * (from + Math.floor((2 * x + 1) * canvas.width / 1280));
+        data.set(all.subarray(at, at + 4), 4 * (y * 640 + x));
+      }
+    }
     let text = "";
     for (let i = 0; i < data.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
@@ -115,6 +127,63 @@ export async function canvasPixels(page) {
     pixels[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
   }
   return pixels;
+}
+
+// A PNG of 8-bit RGB or RGBA (as the browser's screenshots are) as { width, height, pixels },
+// 0xRRGGBB per pixel, row by row.
+export function decodePng(png) {
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error("a PNG of 8-bit RGB or RGBA without interlacing, please");
+      }
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = rows.subarray(y * stride, (y + 1) * stride);
+    const up = y ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? out[i - channels] : 0;
+      const b = up[i];
+      const c = i >= channels ? up[i - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[i] = (line[i] + predicted) & 255;
+    }
+  }
+  const pixels = new Uint32Array(width * height);
+  for (let i = 0; i < pixels.length; ++i) {
+    pixels[i] = (rows[i * channels] << 16) | (rows[i * channels + 1] << 8) | rows[i * channels + 2];
+  }
+  return { width, height, pixels };
 }
 
 // The standard 16-colour palette, as the program has it (platform/framebuffer.h).
@@ -160,6 +229,12 @@ export async function goldenMismatch(page, name) {
          `${Math.floor(first / 640)}): ${hex(seen[first])} where ${hex(expected[first])}; ` +
          `the page is in ${shot}`;
 }
+
+// For openGame's before: the browser's language is Language (navigator.language), as a browser
+// set up for it reports it.
+export const inLanguage = (language) => (page) => page.evaluateOnNewDocument((language) => {
+  Object.defineProperty(navigator, "language", { get: () => language });
+}, language);
 
 // toplist.dat's bytes as the page keeps them in the browser's storage.
 export async function storedToplist(page) {

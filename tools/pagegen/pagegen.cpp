@@ -1,7 +1,9 @@
 // pagegen: writes into the browser page what the program and the page both know, from the
 // program's own sources, so that the page keeps no copy of its own: the picture's size
 // (platform/framebuffer.h), the kinds and modifier bits of the events that the page queues for
-// the web host (platform/web/page_events.h), and the pointer's arrow (platform/pointer_arrow.h).
+// the web host (platform/web/page_events.h), the pointer's arrow (platform/pointer_arrow.h), the
+// letters of the code page (platform/codepage.h), and the default best-times table and the faults
+// of a file offered in its place (besttimes/toplist_format.h).
 // For the browser tests it writes the sixteen colours (platform/framebuffer.h) as a JavaScript
 // module. Usage: pagegen SHELL OUTPUT MODULE: OUTPUT is the page SHELL with its line "@PAGE_FACTS@"
 // (any indentation) replaced by those facts as JavaScript constants, indented alike; MODULE the
@@ -14,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "besttimes/toplist_format.h"
+#include "platform/codepage.h"
 #include "platform/framebuffer.h"
 #include "platform/pointer_arrow.h"
 #include "platform/web/page_events.h"
@@ -22,6 +26,31 @@ namespace {
 
 // The line of the page that the facts replace, alone on it but for the indentation.
 constexpr std::string_view Marker = "@PAGE_FACTS@";
+
+// A JavaScript string literal of the characters, each below 0x10000.
+std::string Literal(const std::u32string& Chars) {
+  std::string Out = "\"";
+  for (const char32_t Ch : Chars) {
+    if (Ch >= 0x20 && Ch < 0x7F && Ch != '"' && Ch != '\\') {
+      Out.push_back(static_cast<char>(Ch));
+    } else {
+      char Escape[8];
+      std::snprintf(Escape, sizeof Escape, "\\u%04X", static_cast<unsigned>(Ch));
+      Out += Escape;
+    }
+  }
+  return Out + "\"";
+}
+
+// The default table's file: its six lines with their CR LF, each byte a character.
+std::u32string DefaultTableFile() {
+  std::u32string File;
+  for (const std::string_view Line : DefaultTableLines) {
+    for (const char Ch : Line) File.push_back(static_cast<unsigned char>(Ch));
+    File += U"\r\n";
+  }
+  return File;
+}
 
 std::string PageFacts(const std::string& Indent) {
   std::ostringstream Out;
@@ -45,6 +74,24 @@ std::string PageFacts(const std::string& Indent) {
     Out << (Row == 0 ? "" : ", ") << '"' << ArrowRows[Row] << '"';
   }
   Out << "];\n";
+  Out << Indent << "// The character that each byte of the game's code page shows.\n";
+  Out << Indent
+      << "const codePage = " << Literal(std::u32string(CodePageChars.begin(), CodePageChars.end()))
+      << ";\n";
+  Out << Indent
+      << "// toplist.dat as the game makes it when there is none, each byte a character.\n";
+  Out << Indent << "const defaultTable = " << Literal(DefaultTableFile()) << ";\n";
+  Out << Indent << "// Why a file offered as toplist.dat is not one the game could have written\n";
+  Out << Indent << "// (WebCheckTable), and the largest file looked at.\n";
+  Out << Indent << "const tableFault = { none: " << static_cast<int>(TableFault::None)
+      << ", empty: " << static_cast<int>(TableFault::Empty)
+      << ", tooLarge: " << static_cast<int>(TableFault::TooLarge)
+      << ", notSixLines: " << static_cast<int>(TableFault::NotSixLines)
+      << ", notATime: " << static_cast<int>(TableFault::NotATime)
+      << ", notAName: " << static_cast<int>(TableFault::NotAName) << " };\n";
+  Out << Indent << "const tableFileCapacity = " << TableFileCapacity << ";\n";
+  Out << Indent << "const longestTime = " << LongestTime << ";\n";
+  Out << Indent << "const nameCapacity = " << NameCapacity << ";\n";
   return Out.str();
 }
 

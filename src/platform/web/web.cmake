@@ -30,7 +30,7 @@ add_custom_command(OUTPUT ${WEB_SHELL} ${WEB_TEST_FACTS}
   DEPENDS pagegen ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html
   COMMENT "Writing the program's facts into the page")
 add_custom_target(vordelimus_page DEPENDS ${WEB_SHELL} ${WEB_TEST_FACTS})
-add_executable(vordelimus src/main.cpp)
+add_executable(vordelimus src/main.cpp src/web_toplist.cpp)
 add_dependencies(vordelimus vordelimus_page)
 target_link_libraries(vordelimus PRIVATE vordelimus_game vordelimus_host_web)
 set_target_properties(vordelimus PROPERTIES OUTPUT_NAME index SUFFIX .html

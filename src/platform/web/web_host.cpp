@@ -45,6 +45,7 @@ EM_JS(void, PageDraw, (const void* Pixels, int X, int Y, int Width, int Height),
 });
 EM_JS(void, PagePointer, (int X, int Y, int Shown), { Module.page.pointer(X, Y, Shown !== 0); });
 EM_JS(void, PageGraphics, (int On), { Module.page.graphics(On !== 0); });
+EM_JS(void, PageLineInput, (int Reading), { Module.page.lineInput(Reading !== 0); });
 EM_JS(void, PageCounters, (int Waits, int Presents), { Module.page.counters(Waits, Presents); });
 EM_JS(void, PageKeep, (const char* Name), { Module.page.keep(UTF8ToString(Name)); });
 EM_JS(void, PageStore, (const char* Name, const void* Bytes, int Length), {
@@ -73,6 +74,7 @@ class WebHost final : public Host {
   std::uint32_t TimeOfDayCentiseconds() override;
   void WarpPointer(int /*X*/, int /*Y*/) override {}
   void GraphicsModeChanged(bool On) override;
+  void LineInputChanged(bool Reading) override { PageLineInput(Reading ? 1 : 0); }
 
  private:
   // True when the event changed the buttons: the pump then stops, so that the motion behind a
@@ -221,11 +223,25 @@ void StoreReplaced(const std::string& Name, std::string_view Bytes) {
 
 }  // namespace
 
-// The page lays the picture out by the desktop's whole-number fit, which it asks for here with its
-// stage's size in device pixels. It touches nothing of the program's, so the page may call it at
-// any time, while the program waits too.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebFittingScale(int Width, int Height) {
-  return FittingScale(Width, Height);
+// The page lays the picture out by the program's fit (FitPicture), which it asks for here with its
+// stage's size in device pixels, and reduces a fractional fit by its taps (SharpTapAt). They touch
+// nothing of the program's, so the page may call them at any time, while the program waits too.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFitWidth(int Width, int Height) {
+  return FitPicture(Width, Height).Width;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFitHeight(int Width, int Height) {
+  return FitPicture(Width, Height).Height;
+}
+// The drawing scale, negative where the fit is fractional.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebFitDrawScale(int Width, int Height) {
+  const PictureFit Fit = FitPicture(Width, Height);
+  return Fit.Whole ? Fit.DrawScale : -Fit.DrawScale;
+}
+// Device pixel Out of Size showing Game game pixels: the game pixel times 512 and the weight
+// (0 to 256) of the one after it.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebSharpTap(int Out, int Size, int Game, int DrawScale) {
+  const SharpTap Tap = SharpTapAt(Out, Size, Game, DrawScale);
+  return Tap.Index * 512 + Tap.Weight;
 }
 
 int RunWithWebHost(int (*Program)(), const std::string& KeptFile) {
