@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
 done
 
 targets=(vordelimus_bench_game vordelimus_bench_game_utf8 vordelimus_demo vordelimus_floor
-         vordelimus_floor_utf8 bench_events bench_present bench_measure bench_storm)
+         vordelimus_floor_utf8 bench_events bench_place bench_present bench_measure bench_storm)
 if [ -z "$build" ]; then
   scripts/install-deps.sh
   cmake --preset default >/dev/null
@@ -60,6 +60,10 @@ echo "== the program's own work per event (SDL's dummy video driver) =="
 for scale in 2 4; do
   "$build/bench/bench_events" --scale "$scale" --repeats 60
 done
+
+echo
+echo "== the start-up's try of the best times' place (data folder made, table opened or made) =="
+"$build/bench/bench_place"
 
 echo
 echo "== presenting through the scaling code at scales 2 and 4 =="
