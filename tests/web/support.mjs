@@ -2,12 +2,12 @@
 // Debian's chromium started headless through puppeteer-core, the page's golden pictures, and
 // waiting for the program to rest.
 import { before, after, test as nodeTest } from "node:test";
-import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+import { serveSite } from "../../scripts/lib/site_server.mjs";
 
 export const siteDir = process.env.VORDELIMUS_SITE ??
     new URL("../../build/web/site/", import.meta.url).pathname;
@@ -20,26 +20,17 @@ export const chromiumPath = process.env.VORDELIMUS_CHROMIUM ?? "/usr/bin/chromiu
 // the test instead of the run (node's --test-timeout is newer than Debian 12's node 18).
 export const test = (name, fn) => nodeTest(name, { timeout: 180000 }, fn);
 
-const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
-                ".wasm": "application/wasm" };
-
-// Serves the folder as any plain web server would: its files, nothing else.
-export async function serve(dir = siteDir) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = join(dir, path.endsWith("/") ? path + "index.html" : path);
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream",
-                                "cache-control": "no-store" });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+// Serves the folder as scripts/web.sh does (scripts/lib/site_server.mjs): its files, the
+// precompressed ones to a browser that takes them. With transform(name, body), what each file's
+// address answers instead (null: a 404), uncompressed.
+export async function serve(dir = siteDir, { transform = null } = {}) {
+  const server = await serveSite(dir, 0, { transform });
   return { url: `http://127.0.0.1:${server.address().port}/`,
-           close: () => new Promise((resolve) => server.close(resolve)) };
+           // Also the connections the browser keeps open: the site is gone, as offline.
+           close: () => new Promise((resolve) => {
+             server.close(resolve);
+             server.closeAllConnections();
+           }) };
 }
 
 // Headless chromium with a profile of its own, which goes when the browser closes.
