@@ -4,6 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+// The credit line of the side panel that names what the program runs on, in code-page bytes (at
+// most 14 characters, as every credit line): the desktop's, which the tests' hosts stand in for.
+inline constexpr auto DesktopCredit = Cp("SDL2 alapon");
+static_assert(DesktopCredit.size() <= 14, "a credit line has at most 14 characters");
 
 class Host {
  public:
@@ -22,6 +30,8 @@ class Host {
   virtual void WarpPointer(int X, int Y) = 0;
   // Graphics mode was entered or left.
   virtual void GraphicsModeChanged(bool /*On*/) {}
+  // The credit line that names the platform (DesktopCredit unless the host runs elsewhere).
+  virtual std::string_view PlatformCredit() const { return DesktopCredit; }
 };
 
 // The host in use; the program installs one before anything else runs.

@@ -2,7 +2,7 @@
 // Debian's chromium started headless through puppeteer-core, the page's golden pictures, and
 // waiting for the program to rest.
 import { before, after, test as nodeTest } from "node:test";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -111,11 +111,17 @@ export async function canvasPixels(page) {
 // The standard 16-colour palette, as the program has it (platform/framebuffer.h).
 export const palette = facts.palette;
 export const goldenDir = new URL("../e2e/golden/", import.meta.url).pathname;
+// The page's own golden screens, where its picture differs from the desktop's (the credit line
+// names the platform); every other screen is the desktop's (tests/webhost/web_golden.h alike).
+export const webGoldenDir = new URL("golden/", import.meta.url).pathname;
 
-// A golden picture (tests/e2e/golden/NAME.txt: "background N", then each row as runs of
-// "colour*count") as the colour values the screen shows: value 0 in the background entry.
+// A golden picture (tests/web/golden/NAME.txt, else tests/e2e/golden/NAME.txt: "background N",
+// then each row as runs of "colour*count") as the colour values the screen shows: value 0 in
+// the background entry.
 export function goldenPixels(name) {
-  const lines = readFileSync(join(goldenDir, name + ".txt"), "latin1").trimEnd().split("\n");
+  const own = join(webGoldenDir, name + ".txt");
+  const lines = readFileSync(existsSync(own) ? own : join(goldenDir, name + ".txt"), "latin1")
+      .trimEnd().split("\n");
   const background = Number(lines[0].split(" ")[1]);
   const pixels = new Uint32Array(640 * 480);
   let at = 0;

@@ -73,6 +73,7 @@ class WebHost final : public Host {
   std::uint32_t TimeOfDayCentiseconds() override;
   void WarpPointer(int /*X*/, int /*Y*/) override {}
   void GraphicsModeChanged(bool On) override;
+  std::string_view PlatformCredit() const override { return WebCredit; }
 
  private:
   // True when the event changed the buttons: the pump then stops, so that the motion behind a
