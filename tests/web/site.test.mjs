@@ -1,13 +1,14 @@
 // The site around the page: what its server sends (each file precompressed to a browser that
 // takes it, with its type, revalidated), the service worker that keeps it (the page starts and
 // starts again offline after one visit, a new build's files replace the old ones), the web app
-// that Chromium would install, and the message the page shows when its program does not come.
+// that Chromium would install (its manifest and icons in either engine), and the message the page shows when its program does not come.
 import assert from "node:assert/strict";
 import { get } from "node:http";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
-import { goldenMismatch, launch, openGame, pressKey, rest, serve, siteDir, test } from "./support.mjs";
+import { chromiumTest, goldenMismatch, launch, openGame, pressKey, rest, serve, siteDir,
+         test } from "./support.mjs";
 import { after, before } from "node:test";
 
 let browser = null;
@@ -135,7 +136,7 @@ test("a new build's worker replaces the old files and deletes their cache", asyn
   }
 });
 
-test("Chromium finds the page installable, with the mine as its icons", async () => {
+chromiumTest("Chromium finds the page installable", async () => {
   const server = await serve();
   try {
     const page = await openGame(browser, server.url);
@@ -143,18 +144,30 @@ test("Chromium finds the page installable, with the mine as its icons", async ()
     await keptForOffline(page);
     const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
     assert.deepEqual(installabilityErrors, []);
-    const { url, data } = await client.send("Page.getAppManifest");
+    const { url } = await client.send("Page.getAppManifest");
     assert.equal(url, server.url + "manifest.webmanifest");
-    const manifest = JSON.parse(data);
+    await page.close();
+  } finally {
+    await server.close();
+  }
+});
+
+test("the web app is full screen, landscape and black, with the mine as its icons", async () => {
+  const server = await serve();
+  try {
+    const page = await openGame(browser, server.url);
+    const manifest = await page.evaluate(async () =>
+      (await fetch(document.querySelector("link[rel=manifest]").href)).json());
     assert.equal(manifest.display, "fullscreen");
     assert.equal(manifest.orientation, "landscape");
     assert.equal(manifest.background_color, "#000000");
-    // Each icon as the browser decodes it: its size, the mine's red in the middle, clear corners.
+    // Each icon as the browser decodes it: its size, the mine's red beside the middle, clear
+    // corners.
     const icons = await page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
       const image = new Image();
       image.src = icon.src;
       await image.decode();
-      const side = image.naturalWidth;
+      const side = image.naturalWidth || 130;
       const pen = Object.assign(document.createElement("canvas"), { width: side, height: side })
           .getContext("2d");
       pen.drawImage(image, 0, 0, side, side);
@@ -162,6 +175,7 @@ test("Chromium finds the page installable, with the mine as its icons", async ()
       return { sizes: icon.sizes, side, height: image.naturalHeight,
                middle: at(side / 2 + side / 13, side / 2 + side / 13), corner: at(0, 0) };
     })), manifest.icons);
+    assert.deepEqual(icons.map((icon) => icon.sizes), ["192x192", "512x512", "any"]);
     for (const icon of icons) {
       if (icon.sizes !== "any") assert.equal(`${icon.side}x${icon.height}`, icon.sizes);
       assert.deepEqual(icon.middle, [0xAA, 0, 0, 255], JSON.stringify(icon));
@@ -206,7 +220,8 @@ for (const { what, file, transform } of failures) {
   });
 }
 
-test("without JavaScript the page says what it needs, in both languages", async () => {
+// Scripts are turned off by the DevTools protocol.
+chromiumTest("without JavaScript the page says what it needs, in both languages", async () => {
   const server = await serve();
   try {
     const page = await browser.newPage();

@@ -1,6 +1,6 @@
 // What the browser tests share: a static server for the built page on a free loopback port,
-// Debian's chromium started headless through puppeteer-core, the page's golden pictures, and
-// waiting for the program to rest.
+// Debian's chromium or firefox-esr started headless through puppeteer-core, the page's golden
+// pictures, and waiting for the program to rest.
 import { before, after, test as nodeTest } from "node:test";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -14,11 +14,22 @@ export const siteDir = process.env.VORDELIMUS_SITE ??
 // What the program knows and the tests compare with, written by the build beside the site
 // (tools/pagegen): the standard 16-colour palette.
 const facts = await import(pathToFileURL(join(siteDir, "..", "generated", "facts.mjs")).href);
+// The browser engine the tests run in: Debian's chromium (driven over the DevTools protocol) or
+// Debian's firefox-esr (over WebDriver BiDi), as VORDELIMUS_BROWSER says; chromium by default.
+export const engine = process.env.VORDELIMUS_BROWSER ?? "chromium";
+if (engine !== "chromium" && engine !== "firefox") {
+  throw new Error(`VORDELIMUS_BROWSER is chromium or firefox, not ${engine}`);
+}
 export const chromiumPath = process.env.VORDELIMUS_CHROMIUM ?? "/usr/bin/chromium";
+export const firefoxPath = process.env.VORDELIMUS_FIREFOX ?? "/usr/bin/firefox-esr";
 
 // A test of the page, ended after three minutes at the latest, so that a page that hangs fails
 // the test instead of the run (node's --test-timeout is newer than Debian 12's node 18).
 export const test = (name, fn) => nodeTest(name, { timeout: 180000 }, fn);
+// A test of what only Chromium's DevTools protocol reaches (touch events, installability,
+// downloads to a folder): skipped, and said so, in the other engine.
+export const chromiumTest = (name, fn) => nodeTest(name, {
+  timeout: 180000, skip: engine === "chromium" ? false : "Chromium's DevTools protocol only" }, fn);
 
 // Serves the folder as scripts/web.sh does (scripts/lib/site_server.mjs): its files, the
 // precompressed ones to a browser that takes them. With transform(name, body), what each file's
@@ -33,15 +44,21 @@ export async function serve(dir = siteDir, { transform = null } = {}) {
            }) };
 }
 
-// Headless chromium with a profile of its own, which goes when the browser closes.
+// The headless browser with a profile of its own, which goes when the browser closes.
 export async function launch() {
+  const viewport = { width: 1300, height: 1000 };
+  if (engine === "firefox") {
+    // puppeteer-core makes Firefox's profile itself and removes it at the close.
+    return puppeteer.launch({ browser: "firefox", executablePath: firefoxPath, headless: true,
+                              defaultViewport: viewport });
+  }
   const profile = mkdtempSync(join(tmpdir(), "vordelimus-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args,
-                                           defaultViewport: { width: 1300, height: 1000 } });
+                                           defaultViewport: viewport });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -179,16 +196,28 @@ const virtualKeys = { Tab: 9, Enter: 13, Escape: 27, Backspace: 8, " ": 32, Arro
                       ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, F5: 116, F11: 122 };
 
 // One key press as the browser delivers it: key and code as KeyboardEvent has them. The
-// DevTools protocol sends it as the keyboard would (default actions and all), but it has no
-// AltGr: a press with altGraph is dispatched by the page's script, with the modifier state an
-// AltGr layout reports.
+// DevTools protocol and WebDriver BiDi send it as the keyboard would (default actions and all),
+// but neither has AltGr: a press with altGraph is dispatched by the page's script, with the
+// modifier state an AltGr layout reports.
 export async function pressKey(page, { key, code = "", shift = false, ctrl = false, alt = false,
                                        altGraph = false }) {
-  if (altGraph) {
+  // WebDriver BiDi types the keys of a US layout only: a dead key or another layout's letter
+  // comes as AltGr does.
+  const typable = /^[\x20-\x7e]$/.test(key) || key in virtualKeys;
+  if (altGraph || (engine === "firefox" && !typable)) {
     await page.evaluate((init) => {
       document.activeElement.dispatchEvent(new KeyboardEvent("keydown", init));
     }, { key, code, shiftKey: shift, ctrlKey: ctrl, altKey: alt, modifierAltGraph: true,
          bubbles: true, cancelable: true });
+    return;
+  }
+  if (engine === "firefox") {
+    // WebDriver BiDi names a key by its value alone; the browser gives it its code and
+    // modifiers.
+    const held = [shift && "Shift", ctrl && "Control", alt && "Alt"].filter(Boolean);
+    for (const modifier of held) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    for (const modifier of held.reverse()) await page.keyboard.up(modifier);
     return;
   }
   const client = page.testClient ??= await page.createCDPSession();
