@@ -48,7 +48,7 @@ test("the server sends each file precompressed as the browser takes it, with its
         assert.match(answer.headers["content-type"], types[name.split(".").pop()], what);
         assert.equal(answer.headers.vary, "Accept-Encoding", what);
         assert.ok(decode[encoding](answer.body).equals(bytes), `${what}: not the file's bytes`);
-        if (encoding !== "identity" && name !== "index.html") {
+        if (encoding !== "identity") {
           assert.ok(answer.body.length < bytes.length, `${what}: no smaller`);
         }
         const again = await fetchRaw(server.url + name, { "accept-encoding": accept,
