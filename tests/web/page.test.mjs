@@ -59,7 +59,8 @@ test("the game's keys stay the game's; the browser keeps its shortcuts", async (
     }
   });
   // A modifier's own press (WebDriver BiDi sends one, as a keyboard does) is no key of the game.
-  assert.deepEqual(await page.evaluate(() => kept.filter(([, key]) => !modifierKeys.includes(key))), [
+  const keys = await page.evaluate(() => kept.filter(([, key]) => !modifierKeys.includes(key)));
+  assert.deepEqual(keys, [
     ["keydown", "Tab", true], ["keydown", " ", true], ["keydown", "ArrowDown", true],
     ["keydown", "Tab", true], ["keydown", "\\", true], ["keydown", "e", true],
     ["keydown", "F5", false], ["keydown", "r", false], ["keydown", "ArrowLeft", false]]);

@@ -1,15 +1,16 @@
 // The site around the page: what its server sends (each file precompressed to a browser that
 // takes it, with its type, revalidated), the service worker that keeps it (the page starts and
 // starts again offline after one visit, a new build's files replace the old ones), the web app
-// that Chromium would install (its manifest and icons in either engine), and the message the page shows when its program does not come.
+// that Chromium would install (its manifest and icons in either engine), the message the page
+// shows when its program does not come, and the page without JavaScript.
 import assert from "node:assert/strict";
-import { get } from "node:http";
 import { readdirSync, readFileSync } from "node:fs";
+import { get } from "node:http";
 import { join } from "node:path";
-import { brotliDecompressSync, gunzipSync } from "node:zlib";
-import { chromiumTest, goldenMismatch, launch, openGame, pressKey, rest, serve, siteDir,
-         test } from "./support.mjs";
 import { after, before } from "node:test";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
+import { chromiumTest, engine, goldenMismatch, launch, openGame, pressKey, rest, serve, siteDir,
+         test } from "./support.mjs";
 
 let browser = null;
 before(async () => { browser = await launch(); });
@@ -110,7 +111,9 @@ test("a new build's worker replaces the old files and deletes their cache", asyn
   const server = await serve(siteDir, { transform: (name, body) => {
     if (build === "old") return body;
     if (name === "/sw.js") return Buffer.from(worker.replace(oldName, "vordelimus-newbuild"));
-    if (name === "/index.html") return Buffer.from(body.toString().replace("<title>", "<!-- new build --><title>"));
+    if (name === "/index.html") {
+      return Buffer.from(body.toString().replace("<title>", "<!-- new build --><title>"));
+    }
     return body;
   } });
   const context = await browser.createBrowserContext();
@@ -220,19 +223,24 @@ for (const { what, file, transform } of failures) {
   });
 }
 
-// Scripts are turned off by the DevTools protocol.
-chromiumTest("without JavaScript the page says what it needs, in both languages", async () => {
+// Scripts are turned off by the DevTools protocol in Chromium, by a preference of the profile in
+// Firefox.
+test("without JavaScript the page says what it needs, in both languages", async () => {
   const server = await serve();
+  const noScripts = engine === "firefox"
+      ? await launch({ firefoxPrefs: { "javascript.enabled": false } }) : browser;
   try {
-    const page = await browser.newPage();
-    await page.setJavaScriptEnabled(false);
+    const page = await noScripts.newPage();
+    if (engine === "chromium") await page.setJavaScriptEnabled(false);
     await page.goto(server.url);
-    const text = await page.evaluate(() => document.body.innerText).catch(() => null) ??
-                 await page.$eval("noscript", (n) => n.textContent);
+    const text = await page.evaluate(() => document.body.innerText);
     assert.match(text, /JavaScript kell/);
     assert.match(text, /needs JavaScript/);
+    await page.screenshot({ path: join(process.env.TMPDIR ?? "/tmp",
+                                       `vordelimus-web-noscript-${engine}.png`) });
     await page.close();
   } finally {
+    if (noScripts !== browser) await noScripts.close();
     await server.close();
   }
 });

@@ -44,13 +44,14 @@ export async function serve(dir = siteDir, { transform = null } = {}) {
            }) };
 }
 
-// The headless browser with a profile of its own, which goes when the browser closes.
-export async function launch() {
+// The headless browser with a profile of its own, which goes when the browser closes. Firefox
+// takes firefoxPrefs into that profile (what WebDriver BiDi cannot set on a page).
+export async function launch({ firefoxPrefs = {} } = {}) {
   const viewport = { width: 1300, height: 1000 };
   if (engine === "firefox") {
     // puppeteer-core makes Firefox's profile itself and removes it at the close.
     return puppeteer.launch({ browser: "firefox", executablePath: firefoxPath, headless: true,
-                              defaultViewport: viewport });
+                              defaultViewport: viewport, extraPrefsFirefox: firefoxPrefs });
   }
   const profile = mkdtempSync(join(tmpdir(), "vordelimus-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
