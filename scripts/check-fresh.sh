@@ -453,7 +453,7 @@ echo "check-fresh: SDL2: $(sdl2_source)" >&2
 count() { dpkg-query -W -f='${binary:Package}\n' | wc -l; }
 browser_stack() {
   # dpkg-query fails for the names it has never seen.
-  { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' emscripten chromium npm nodejs 2>/dev/null || true; } |
+  { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' emscripten chromium firefox-esr npm nodejs 2>/dev/null || true; } |
     awk '$1 == "ii" { printf "%s ", $2 }'
 }
 before="$(count)"
@@ -464,7 +464,7 @@ no_browser() {
   stack="$(browser_stack)"
   [ -z "$stack" ] || { echo "installed: $stack" >&2; return 1; }
 }
-step "scripts/test.sh installed no emscripten, chromium, npm or nodejs" no_browser
+step "scripts/test.sh installed no emscripten, chromium, firefox-esr, npm or nodejs" no_browser
 
 if [ "$window_check" -eq 1 ]; then
   step "tests/window/run.sh --quits 20" tests/window/run.sh --build build/default --quits 20

@@ -6,7 +6,7 @@
 # scripts/check-package.sh, bench/run.sh, fuzz/run.sh), and nothing of the browser's. With --play:
 # only what building and running the game needs (scripts/play.sh); with --package, that and what
 # packing it for Debian adds (the deb preset). With --web: what building the browser page needs
-# (scripts/web.sh); with --web-tests, that and the browser its tests run in (scripts/test-web.sh).
+# (scripts/web.sh); with --web-tests, that and the browsers its tests run in (scripts/test-web.sh).
 set -euo pipefail
 
 usage() {
@@ -49,10 +49,12 @@ tests+=(openbox fluxbox icewm xfwm4 dbus-daemon wmctrl x11-utils dbus-x11 procps
 # screenshot tool, weston-screenshooter, comes with it); it needs no Xwayland, as the game talks
 # Wayland alone there.
 tests+=(weston)
-# The browser page: Debian's emscripten (it brings node and the JS optimizer's acorn). Its tests:
-# Debian's chromium, which puppeteer-core drives (npm, which comes with node, fetches that).
+# The browser page: Debian's emscripten (it brings node and the JS optimizer's acorn; node also
+# writes the service worker and the precompressed files, with its own zlib and brotli). Its tests:
+# Debian's chromium and firefox-esr, which puppeteer-core drives (npm, which comes with node,
+# fetches that).
 web=(cmake make emscripten)
-browser=(chromium)
+browser=(chromium firefox-esr)
 # npm comes with a Node.js from elsewhere; Debian ships it apart from its nodejs.
 command -v npm >/dev/null 2>&1 || browser+=(npm)
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser page and serves it on a loopback port for local play; open the address it
-# prints. The page is three static files in build/web/site, which any web server can serve.
+# prints. The page is static files in build/web/site, which any web server can serve; this one
+# (scripts/lib/site_server.mjs, under the node that the build needs anyway) sends the .br and .gz
+# files the build wrote beside them to a browser that takes them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,4 +22,4 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 [ "$serve" -eq 1 ] || exit 0
 echo "Vordelimus in the browser: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
-exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "$port"
+exec node scripts/lib/site_server.mjs build/web/site "$port"

@@ -4,6 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+// The credit line of the side panel that names what the program runs on, in code-page bytes (at
+// most 14 characters, as every credit line): the desktop's, which the tests' hosts stand in for.
+inline constexpr auto DesktopCredit = Cp("SDL2 alapon");
+static_assert(DesktopCredit.size() <= 14, "a credit line has at most 14 characters");
 
 class Host {
  public:
@@ -25,6 +33,8 @@ class Host {
   // The program began (true) or ended (false) reading a typed line (ReadLine): a host whose
   // player may have no keyboard at hand (a touch screen) can offer one meanwhile.
   virtual void LineInputChanged(bool /*Reading*/) {}
+  // The credit line that names the platform (DesktopCredit unless the host runs elsewhere).
+  virtual std::string_view PlatformCredit() const { return DesktopCredit; }
 };
 
 // The host in use; the program installs one before anything else runs.

@@ -6,6 +6,7 @@
 #include "menu/tables.h"
 #include "platform/codepage.h"
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "screen/cells.h"
 
 void DrawScreenLayout(std::uint8_t TopShift, std::uint8_t PanelShift, std::string_view FlagCount) {
@@ -40,7 +41,8 @@ void DrawScreenLayout(std::uint8_t TopShift, std::uint8_t PanelShift, std::strin
   OutTextXY(90 - Panel, 312, Cp("DOS-os játék"));
   OutTextXY(90 - Panel, 342, Cp("C++ átirata"));
   SetColor(6);
-  OutTextXY(90 - Panel, 372, Cp("SDL2 alapon"));
+  // What the program runs on, as the host names it.
+  OutTextXY(90 - Panel, 372, CurrentHost().PlatformCredit());
   SetColor(15);
   OutTextXY(90 - Panel, 402, Cp("Jó szórakozást"));
   OutTextXY(90 - Panel, 422, Cp("kívánunk!"));

@@ -58,8 +58,9 @@ inline std::string FirstDifference(const std::string& Expected, const std::strin
   return "the picture is longer";
 }
 
-inline void ExpectGoldenFrame(const std::string& Name) {
-  const std::string Golden = GoldenFolder() + "/" + Name + ".txt";
+// The frame against the golden picture Name in Folder (the desktop's unless given).
+inline void ExpectGoldenFrame(const std::string& Name, const std::string& Folder = GoldenFolder()) {
+  const std::string Golden = Folder + "/" + Name + ".txt";
   const std::string Actual = FrameAsText();
   const std::string Seen = std::filesystem::temp_directory_path() / ("vordelimus-" + Name);
   if (std::getenv("VORDELIMUS_UPDATE_GOLDEN") != nullptr) {

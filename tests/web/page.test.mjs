@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { codePageBytes, goldenMismatch, openGame, pagePoint, pressKey, rest,
-         serveAndLaunch, storedToplist, test } from "./support.mjs";
+         serveAndLaunch, storedToplist, test, chromiumTest } from "./support.mjs";
 
 const site = serveAndLaunch();
 
@@ -18,6 +18,7 @@ const counters = (page) => page.evaluate(() => ({ waits: vordelimus.waits,
 // Records, for every keydown and contextmenu, whether the page kept the browser from its default.
 async function watchDefaults(page) {
   await page.evaluate(() => {
+    window.modifierKeys = ["Shift", "Control", "Alt", "AltGraph", "Meta"];
     window.kept = [];
     for (const type of ["keydown", "contextmenu"]) {
       window.addEventListener(type, (e) => kept.push([type, e.key ?? "", e.defaultPrevented]));
@@ -57,7 +58,9 @@ test("the game's keys stay the game's; the browser keeps its shortcuts", async (
           new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true }));
     }
   });
-  assert.deepEqual(await page.evaluate(() => kept), [
+  // A modifier's own press (WebDriver BiDi sends one, as a keyboard does) is no key of the game.
+  const keys = await page.evaluate(() => kept.filter(([, key]) => !modifierKeys.includes(key)));
+  assert.deepEqual(keys, [
     ["keydown", "Tab", true], ["keydown", " ", true], ["keydown", "ArrowDown", true],
     ["keydown", "Tab", true], ["keydown", "\\", true], ["keydown", "e", true],
     ["keydown", "F5", false], ["keydown", "r", false], ["keydown", "ArrowLeft", false]]);
@@ -98,7 +101,8 @@ test("with the storage blocked the game runs and the page says so once", async (
   await page.close();
 });
 
-test("toplist.dat goes out and comes in through the page's buttons", async () => {
+// The download goes to a folder by the DevTools protocol.
+chromiumTest("toplist.dat goes out and comes in through the page's buttons", async () => {
   const folder = mkdtempSync(join(tmpdir(), "vordelimus-toplist-"));
   try {
     const table = codePageBytes("12\r\n345\r\n678\r\nÉva\r\nÁron\r\nÜlkei\r\n");
@@ -147,7 +151,12 @@ test("Esc ends the program with code 0, and the page starts it again", async () 
 
 test("Alt+Enter and F11 toggle full screen and reach the game as no key", async () => {
   const page = await openGame(site.browser, site.server.url);
-  const before = await page.evaluate(() => vordelimus.waits);
+  // What the page queues for the program: no key but a modifier's own press.
+  await page.evaluate(() => {
+    window.posted = [];
+    const push = vordelimus.queue.push.bind(vordelimus.queue);
+    vordelimus.queue.push = (event) => (posted.push(event), push(event));
+  });
   const state = () => page.evaluate(() => [!!document.fullscreenElement,
                                            getComputedStyle(document.getElementById("bar")).display]);
   await pressKey(page, { key: "Enter", code: "Enter", alt: true });
@@ -156,7 +165,8 @@ test("Alt+Enter and F11 toggle full screen and reach the game as no key", async 
   await pressKey(page, { key: "F11", code: "F11" });
   await page.waitForFunction(() => !document.fullscreenElement);
   assert.deepEqual(await state(), [false, "flex"]);
-  assert.equal(await page.evaluate(() => vordelimus.waits), before, "the program was woken");
+  assert.deepEqual(await page.evaluate(() => posted.filter((e) => !["Alt"].includes(e.key))), [],
+                   "a key reached the program");
   await page.close();
 });
 

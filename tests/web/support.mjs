@@ -1,57 +1,66 @@
 // What the browser tests share: a static server for the built page on a free loopback port,
-// Debian's chromium started headless through puppeteer-core, the page's golden pictures, and
-// waiting for the program to rest.
+// Debian's chromium or firefox-esr started headless through puppeteer-core, the page's golden
+// pictures, and waiting for the program to rest.
 import { before, after, test as nodeTest } from "node:test";
-import { createServer } from "node:http";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { serveSite } from "../../scripts/lib/site_server.mjs";
 
 export const siteDir = process.env.VORDELIMUS_SITE ??
     new URL("../../build/web/site/", import.meta.url).pathname;
 // What the program knows and the tests compare with, written by the build beside the site
 // (tools/pagegen): the standard 16-colour palette.
 const facts = await import(pathToFileURL(join(siteDir, "..", "generated", "facts.mjs")).href);
+// The browser engine the tests run in: Debian's chromium (driven over the DevTools protocol) or
+// Debian's firefox-esr (over WebDriver BiDi), as VORDELIMUS_BROWSER says; chromium by default.
+export const engine = process.env.VORDELIMUS_BROWSER ?? "chromium";
+if (engine !== "chromium" && engine !== "firefox") {
+  throw new Error(`VORDELIMUS_BROWSER is chromium or firefox, not ${engine}`);
+}
 export const chromiumPath = process.env.VORDELIMUS_CHROMIUM ?? "/usr/bin/chromium";
+export const firefoxPath = process.env.VORDELIMUS_FIREFOX ?? "/usr/bin/firefox-esr";
 
 // A test of the page, ended after three minutes at the latest, so that a page that hangs fails
 // the test instead of the run (node's --test-timeout is newer than Debian 12's node 18).
 export const test = (name, fn) => nodeTest(name, { timeout: 180000 }, fn);
+// A test of what only Chromium's DevTools protocol reaches (touch events, installability,
+// downloads to a folder): skipped, and said so, in the other engine.
+export const chromiumTest = (name, fn) => nodeTest(name, {
+  timeout: 180000, skip: engine === "chromium" ? false : "Chromium's DevTools protocol only" }, fn);
 
-const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
-                ".wasm": "application/wasm" };
-
-// Serves the folder as any plain web server would: its files, nothing else.
-export async function serve(dir = siteDir) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = join(dir, path.endsWith("/") ? path + "index.html" : path);
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream",
-                                "cache-control": "no-store" });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+// Serves the folder as scripts/web.sh does (scripts/lib/site_server.mjs): its files, the
+// precompressed ones to a browser that takes them. With transform(name, body), what each file's
+// address answers instead (null: a 404), uncompressed.
+export async function serve(dir = siteDir, { transform = null } = {}) {
+  const server = await serveSite(dir, 0, { transform });
   return { url: `http://127.0.0.1:${server.address().port}/`,
-           close: () => new Promise((resolve) => server.close(resolve)) };
+           // Also the connections the browser keeps open: the site is gone, as offline.
+           close: () => new Promise((resolve) => {
+             server.close(resolve);
+             server.closeAllConnections();
+           }) };
 }
 
-// Headless chromium with a profile of its own, which goes when the browser closes.
-export async function launch() {
+// The headless browser with a profile of its own, which goes when the browser closes. Firefox
+// takes firefoxPrefs into that profile (what WebDriver BiDi cannot set on a page).
+export async function launch({ firefoxPrefs = {} } = {}) {
+  const viewport = { width: 1300, height: 1000 };
+  if (engine === "firefox") {
+    // puppeteer-core makes Firefox's profile itself and removes it at the close.
+    return puppeteer.launch({ browser: "firefox", executablePath: firefoxPath, headless: true,
+                              defaultViewport: viewport, extraPrefsFirefox: firefoxPrefs });
+  }
   const profile = mkdtempSync(join(tmpdir(), "vordelimus-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args,
-                                           defaultViewport: { width: 1300, height: 1000 } });
+                                           defaultViewport: viewport });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -189,11 +198,17 @@ export function decodePng(png) {
 // The standard 16-colour palette, as the program has it (platform/framebuffer.h).
 export const palette = facts.palette;
 export const goldenDir = new URL("../e2e/golden/", import.meta.url).pathname;
+// The page's own golden screens, where its picture differs from the desktop's (the credit line
+// names the platform); every other screen is the desktop's (tests/webhost/web_golden.h alike).
+export const webGoldenDir = new URL("golden/", import.meta.url).pathname;
 
-// A golden picture (tests/e2e/golden/NAME.txt: "background N", then each row as runs of
-// "colour*count") as the colour values the screen shows: value 0 in the background entry.
+// A golden picture (tests/web/golden/NAME.txt, else tests/e2e/golden/NAME.txt: "background N",
+// then each row as runs of "colour*count") as the colour values the screen shows: value 0 in
+// the background entry.
 export function goldenPixels(name) {
-  const lines = readFileSync(join(goldenDir, name + ".txt"), "latin1").trimEnd().split("\n");
+  const own = join(webGoldenDir, name + ".txt");
+  const lines = readFileSync(existsSync(own) ? own : join(goldenDir, name + ".txt"), "latin1")
+      .trimEnd().split("\n");
   const background = Number(lines[0].split(" ")[1]);
   const pixels = new Uint32Array(640 * 480);
   let at = 0;
@@ -257,16 +272,28 @@ const virtualKeys = { Tab: 9, Enter: 13, Escape: 27, Backspace: 8, " ": 32, Arro
                       ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, F5: 116, F11: 122 };
 
 // One key press as the browser delivers it: key and code as KeyboardEvent has them. The
-// DevTools protocol sends it as the keyboard would (default actions and all), but it has no
-// AltGr: a press with altGraph is dispatched by the page's script, with the modifier state an
-// AltGr layout reports.
+// DevTools protocol and WebDriver BiDi send it as the keyboard would (default actions and all),
+// but neither has AltGr: a press with altGraph is dispatched by the page's script, with the
+// modifier state an AltGr layout reports.
 export async function pressKey(page, { key, code = "", shift = false, ctrl = false, alt = false,
                                        altGraph = false }) {
-  if (altGraph) {
+  // WebDriver BiDi types the keys of a US layout only: a dead key or another layout's letter
+  // comes as AltGr does.
+  const typable = /^[\x20-\x7e]$/.test(key) || key in virtualKeys;
+  if (altGraph || (engine === "firefox" && !typable)) {
     await page.evaluate((init) => {
       document.activeElement.dispatchEvent(new KeyboardEvent("keydown", init));
     }, { key, code, shiftKey: shift, ctrlKey: ctrl, altKey: alt, modifierAltGraph: true,
          bubbles: true, cancelable: true });
+    return;
+  }
+  if (engine === "firefox") {
+    // WebDriver BiDi names a key by its value alone; the browser gives it its code and
+    // modifiers.
+    const held = [shift && "Shift", ctrl && "Control", alt && "Alt"].filter(Boolean);
+    for (const modifier of held) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    for (const modifier of held.reverse()) await page.keyboard.up(modifier);
     return;
   }
   const client = page.testClient ??= await page.createCDPSession();

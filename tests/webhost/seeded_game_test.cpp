@@ -1,6 +1,7 @@
 // The seeded game that the browser tests play on the page (tests/web/seeded_win.txt), played here
 // on the headless host with the browser's keys turned into the PC's codes by the web host's own
-// mapping: the same pictures, the same toplist.dat bytes, the same end as on the page.
+// mapping and the browser build's credit line: the same pictures (the browser's golden screens),
+// the same toplist.dat bytes, the same end as on the page.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -17,8 +18,10 @@
 #include "platform/headless/headless_host.h"
 #include "platform/pckeys.h"
 #include "platform/text_input.h"
+#include "platform/web/web_host.h"
 #include "platform/web/web_keys.h"
 #include "support/scratch_folder.h"
+#include "webhost/web_golden.h"
 
 namespace {
 
@@ -99,6 +102,7 @@ TEST(SeededGame, PlaysOnTheHeadlessHostAsOnThePage) {
   while (Next < Steps.size()) {
     HeadlessHost H;
     H.SetTimeOfDay(Seed);
+    H.SetPlatformCredit(WebCredit);
     int ExpectedEnd = -1;
     // The steps up to the next reload make one run of the program.
     for (; Next < Steps.size(); ++Next) {
@@ -117,7 +121,7 @@ TEST(SeededGame, PlaysOnTheHeadlessHostAsOnThePage) {
         const int Line = S.Line;
         H.Then([Name, Line] {
           SCOPED_TRACE("seeded_win.txt line " + std::to_string(Line));
-          ExpectGoldenFrame(Name);
+          ExpectGoldenFrame(Name, BrowserGoldenFolder(Name));
         });
       } else if (S.Verb == "move") {
         H.Move(Number(0), Number(1));

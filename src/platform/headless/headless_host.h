@@ -36,6 +36,8 @@ class HeadlessHost : public Host {
 
   // The time of day that Randomize reads (a fixed seed for reproducible fields).
   void SetTimeOfDay(std::uint32_t Centiseconds) { TimeOfDay = Centiseconds; }
+  // The credit line of another platform's build (code-page bytes), for its screens.
+  void SetPlatformCredit(std::string_view Credit) { CreditLine = Credit; }
   std::size_t StepsLeft() const { return Steps.size(); }
   int Presents() const { return PresentCount; }
   int Waits() const { return WaitCount; }
@@ -48,6 +50,7 @@ class HeadlessHost : public Host {
   std::uint64_t Milliseconds() override { return Now; }
   std::uint32_t TimeOfDayCentiseconds() override;
   void WarpPointer(int X, int Y) override;
+  std::string_view PlatformCredit() const override { return CreditLine; }
 
  private:
   struct Step {
@@ -60,6 +63,7 @@ class HeadlessHost : public Host {
   std::deque<Step> Steps;
   std::uint64_t Now = 0;
   std::uint32_t TimeOfDay = 0;
+  std::string CreditLine = std::string(DesktopCredit);
   int PresentCount = 0;
   int WaitCount = 0;
   int WarpX = -1;

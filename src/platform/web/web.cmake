@@ -1,18 +1,24 @@
-# The browser build: the program, the web host and the page as three static files in site/ of the
-# build folder (index.html, index.js, index.wasm), which any web server can serve. The web preset
-# builds it with emscripten's toolchain; node runs the generators (the fonts, the page's facts) at
-# build time.
+# The browser build: the program, the web host and the page as static files in site/ of the
+# build folder, which any web server can serve: index.html, index.js and index.wasm, the web app's
+# manifest and icons, and the service worker that keeps them for offline play, each also
+# precompressed beside it (.gz and .br). The web preset builds it with emscripten's toolchain;
+# node runs the generators (the fonts, the page's facts, the icons, the service worker) at build
+# time.
 
 # The page's facts that the program knows (tools/pagegen): the generator is the program's own
 # code, built like the font generator.
 add_executable(pagegen tools/pagegen/pagegen.cpp)
 target_include_directories(pagegen PRIVATE src)
 
+# The icons of the web app: the desktop's icon generator (tools/icongen), the mine of the cells.
+add_executable(icongen tools/icongen/icongen.cpp)
+target_link_libraries(icongen PRIVATE vordelimus_screen)
+
 # The generators read and write the real files of the build machine under node.
 # emscripten's JS optimizer runs under node at every link and needs Debian's node modules (acorn);
 # the preset sets NODE_PATH too, but a plain "cmake --build build/web" would lack it.
 set(WEB_LINK_ENV "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
-foreach(generator fontgen pagegen)
+foreach(generator fontgen pagegen icongen)
   target_link_options(${generator} PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
   set_property(TARGET ${generator} PROPERTY RULE_LAUNCH_LINK "${WEB_LINK_ENV}")
 endforeach()
@@ -45,3 +51,40 @@ target_link_options(vordelimus PRIVATE
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=FS
   -sMINIFY_HTML=0 --shell-file ${WEB_SHELL})
+
+# The web app around the page: its manifest, and its icons drawn as the desktop's are, at the two
+# sizes an installed web app asks for and as the page's scalable favicon.
+set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
+set(WEB_APP_FILES ${WEB_SITE}/manifest.webmanifest)
+add_custom_command(OUTPUT ${WEB_SITE}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/manifest.webmanifest
+          ${WEB_SITE}/manifest.webmanifest
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/manifest.webmanifest)
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${WEB_SITE}/icon-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_SITE}
+    COMMAND icongen png ${size} ${WEB_SITE}/icon-${size}.png
+    DEPENDS icongen
+    COMMENT "Drawing the web app's ${size} px icon from the mine sprite")
+  list(APPEND WEB_APP_FILES ${WEB_SITE}/icon-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${WEB_SITE}/icon.svg
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_SITE}
+  COMMAND icongen svg ${WEB_SITE}/icon.svg
+  DEPENDS icongen
+  COMMENT "Drawing the page's scalable icon from the mine sprite")
+list(APPEND WEB_APP_FILES ${WEB_SITE}/icon.svg)
+
+# Last, once everything else is in the site: the service worker, with the cache named from the
+# site's contents, and each file precompressed beside it (tools/sitegen).
+find_program(VORDELIMUS_NODE NAMES node nodejs REQUIRED)
+set(WEB_SITE_STAMP ${CMAKE_BINARY_DIR}/generated/site.stamp)
+add_custom_command(OUTPUT ${WEB_SITE_STAMP}
+  BYPRODUCTS ${WEB_SITE}/sw.js
+  COMMAND ${VORDELIMUS_NODE} ${CMAKE_SOURCE_DIR}/tools/sitegen/sitegen.mjs ${WEB_SITE}
+          ${CMAKE_SOURCE_DIR}/src/platform/web/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -E touch ${WEB_SITE_STAMP}
+  DEPENDS vordelimus ${WEB_APP_FILES} ${CMAKE_SOURCE_DIR}/tools/sitegen/sitegen.mjs
+          ${CMAKE_SOURCE_DIR}/src/platform/web/service_worker.js
+  COMMENT "Writing the service worker and precompressing the site")
+add_custom_target(vordelimus_site ALL DEPENDS ${WEB_SITE_STAMP})

@@ -75,6 +75,7 @@ class WebHost final : public Host {
   void WarpPointer(int /*X*/, int /*Y*/) override {}
   void GraphicsModeChanged(bool On) override;
   void LineInputChanged(bool Reading) override { PageLineInput(Reading ? 1 : 0); }
+  std::string_view PlatformCredit() const override { return WebCredit; }
 
  private:
   // True when the event changed the buttons: the pump then stops, so that the motion behind a

@@ -6,6 +6,12 @@
 
 #include <string>
 
+#include "platform/codepage.h"
+
+// The browser build's credit line for the platform, in place of the desktop's "SDL2 alapon".
+inline constexpr auto WebCredit = Cp("WebAssembly");
+static_assert(WebCredit.size() <= 14, "a credit line has at most 14 characters");
+
 // Installs the host, runs Program until it returns or ends the program (ProgramExit), tells the
 // page how it ended and returns the exit code. KeptFile is the file in the program's folder that
 // the page keeps for the player: the page puts its stored copy there before Program starts and
