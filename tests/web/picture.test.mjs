@@ -4,8 +4,9 @@
 // there is room; and touch alone playing the seeded game to its end on a phone, upright and on its
 // side, taps stepping and long presses and two-finger taps flagging.
 import assert from "node:assert/strict";
-import { advanceClock, canvasPixels, codePageBytes, decodePng, goldenMismatch, goldenPixels,
-         openGame, pagePoint, rest, serveAndLaunch, storedToplist, test } from "./support.mjs";
+import { advanceClock, canvasPixels, chromiumTest, codePageBytes, decodePng, goldenMismatch,
+         goldenPixels, openGame, pagePoint, rest, serveAndLaunch, storedToplist, test }
+    from "./support.mjs";
 
 const site = serveAndLaunch();
 
@@ -198,7 +199,7 @@ async function cellPixels(page, c, r) {
   return block.join(",");
 }
 
-test("touch alone plays the seeded game to its end on a phone, upright and on its side",
+chromiumTest("touch alone plays the seeded game to its end on a phone, upright and on its side",
      async () => {
   // On its side with a table whose beginner's time 7 seconds do not beat, so the end asks no
   // name; upright with none, so the 7 seconds beat the default 50 and the name is typed on the

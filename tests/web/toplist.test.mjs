@@ -7,7 +7,7 @@ import { randomBytes } from "node:crypto";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { codePageBytes, openGame, pagePoint, pressKey, rest, serveAndLaunch, storedToplist,
+import { chromiumTest, codePageBytes, openGame, pagePoint, pressKey, rest, serveAndLaunch, storedToplist,
          test } from "./support.mjs";
 
 const site = serveAndLaunch();
@@ -143,7 +143,7 @@ test("a valid table needs a confirmation that shows it; Undo load brings the old
   }
 });
 
-test("saving with no table yet offers the default table, the game's own", async () => {
+chromiumTest("saving with no table yet offers the default table, the game's own", async () => {
   const folder = mkdtempSync(join(tmpdir(), "vordelimus-default-"));
   try {
     const page = await freshPage();
