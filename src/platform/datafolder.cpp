@@ -4,20 +4,18 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/filebytes.h"
 #include "platform/links.h"
 #include "platform/regularfile.h"
 
@@ -86,61 +84,21 @@ bool PlayersOwnFolder(const std::string& Folder) {
 
 namespace {
 
-// Hands all of Bytes to Fd and flushes them to the disk: 0 or the error number.
-int WriteAll(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    const ssize_t Put = write(Fd, Bytes.data(), Bytes.size());
-    if (Put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (Put == 0) return ENOSPC;
-    Bytes.remove_prefix(static_cast<std::size_t>(Put));
-  }
-  return fsync(Fd) == 0 ? 0 : errno;
-}
-
-// A file past the file-size limit is an error (EFBIG) while this lives, not the end of the game.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction Ignore {};
-    Ignore.sa_handler = SIG_IGN;
-    sigemptyset(&Ignore.sa_mask);
-    sigaction(SIGXFSZ, &Ignore, &Before);
-  }
-  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &Before, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction Before {};
-};
-
 // Makes Path with Bytes: they go to a new file of a name nobody can guess beside it (the pattern
-// of a replacement's temporary files, "<file>.<pid>-<n>.tmp", so that the next save removes one a
+// of a replacement's temporary files, "<file>.<pid>-<x>.tmp", so that the next save removes one a
 // kill left), which is then linked to Path. The link fails when something took Path meanwhile,
 // and that stays; only where the file system has no links is the file renamed into its place.
 int CreateWhole(const std::string& Path, std::string_view Bytes) {
   std::string Temporary;
   int Fd = -1;
   for (unsigned Try = 0; Try < 100 && Fd < 0; ++Try) {
-    // The system's own unforeseeable bytes (no descriptor needed); where it has none, the clock
-    // and the attempt still make a name no earlier one had.
-    std::uint64_t Number = 0;
-    if (getentropy(&Number, sizeof Number) != 0) {
-      Number =
-          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) +
-          Try;
-    }
-    Temporary = FolderOf(Path) + "/" + BaseOf(Path) + "." + std::to_string(getpid()) + "-" +
-                std::to_string(Number) + ".tmp";
+    Temporary = TemporaryNameBeside(Path);
     Fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0 && errno != EEXIST) return errno;
   }
   if (Fd < 0) return EEXIST;
   const FileSizeSignalIgnored SizeLimitIsAnError;
-  int Err = WriteAll(Fd, Bytes);
+  int Err = WriteAndFlush(Fd, Bytes);
   if (close(Fd) != 0 && Err == 0 && errno != EINTR) Err = errno;
   if (Err == 0 && link(Temporary.c_str(), Path.c_str()) != 0 && errno != EEXIST) {
     Err = errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK

@@ -12,19 +12,18 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/filebytes.h"
 #include "platform/links.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
@@ -48,8 +47,6 @@ using State = FileReplacement::State;
 
 ReplacementObserver Observer = nullptr;
 
-constexpr const char* TemporarySuffix = ".tmp";
-
 // The folder will not take a new file there (or will not let us replace the one that is there).
 bool FolderRefuses(int Err) {
   return Err == EACCES || Err == EPERM || Err == EROFS;
@@ -66,21 +63,6 @@ void Discard(State& S) {
   S.Handle = -1;
   if (!S.TempName.empty()) unlink(S.TempName.c_str());
   S.TempName.clear();
-}
-
-// Hands Bytes to the system, however many writes that takes, and flushes them to the disk; 0 or
-// the error number.
-int WriteAndFlush(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    const ssize_t Put = write(Fd, Bytes.data(), Bytes.size());
-    if (Put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (Put == 0) return ENOSPC;
-    Bytes.remove_prefix(static_cast<std::size_t>(Put));
-  }
-  return fsync(Fd) == 0 ? 0 : errno;
 }
 
 // Name is "<Base>.<pid>-<x>.tmp", the name of one of our temporary files for Base, where x is a
@@ -130,28 +112,9 @@ void RemoveLeftovers(const std::string& Folder, const std::string& Base) {
   closedir(Dir);
 }
 
-// 64 bits nobody can foresee, from the system's generator (getentropy, which is getrandom on
-// Linux and the browser's crypto in the page). Where it gives none, the clock's nanoseconds and a
-// count still make a name no earlier one had.
-std::uint64_t UnforeseeableNumber() {
-  std::uint64_t Number = 0;
-  if (getentropy(&Number, sizeof Number) == 0) return Number;
-  static std::uint64_t Count = 0;
-  timespec Now{};
-  clock_gettime(CLOCK_MONOTONIC, &Now);
-  return (static_cast<std::uint64_t>(Now.tv_sec) * 1000000000u +
-          static_cast<std::uint64_t>(Now.tv_nsec)) ^
-         (++Count * 0x9E3779B97F4A7C15u);
-}
-
-// A new name of our own for a temporary file beside S.Target: "<file>.<pid>-<16 hex digits>.tmp",
-// the digits random, so that another user who knows our pid cannot take the names first.
+// A new name of our own for a temporary file beside S.Target.
 std::string NextTemporaryName(const State& S) {
-  char Random[17];
-  std::snprintf(Random, sizeof Random, "%016llx",
-                static_cast<unsigned long long>(UnforeseeableNumber()));
-  return FolderOf(S.Target) + "/" + BaseOf(S.Target) + "." + std::to_string(getpid()) + "-" +
-         Random + TemporarySuffix;
+  return TemporaryNameBeside(S.Target);
 }
 
 // A new named temporary file beside S.Target; the descriptor, or -1 with errno set. O_EXCL never
@@ -219,28 +182,6 @@ bool NameUnnamed(State& S, bool& Installed) {
   }
   return false;
 }
-
-// While one lives, SIGXFSZ is ignored, so that a write past the file-size limit (ulimit -f) fails
-// with EFBIG and the error report comes, where the signal would end the program in mid-write. The
-// old disposition comes back at its end, also when the error report unwinds through it.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction Ignore {};
-    Ignore.sa_handler = SIG_IGN;
-    sigemptyset(&Ignore.sa_mask);
-    Saved = sigaction(SIGXFSZ, &Ignore, &Old) == 0;
-  }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-  ~FileSizeSignalIgnored() {
-    if (Saved) sigaction(SIGXFSZ, &Old, nullptr);
-  }
-
- private:
-  struct sigaction Old {};
-  bool Saved = false;
-};
 
 // Writes all of Bytes at Offset, however many writes that takes; 0 or the error number.
 int WriteAt(int Fd, std::string_view Bytes, off_t Offset) {
