@@ -28,7 +28,7 @@ class FileLock {
 
   // Takes the lock over the file Name leads to (a lock already held is released first). When
   // another program still holds it after Patience milliseconds, the runtime's error report
-  // (access denied, "Locked by another program"), naming the file as the program named it. A
+  // (access denied, "Locked by a different program"), naming the file as the program named it. A
   // name that leads nowhere a file can be is locked as far as it can be; the file's own open or
   // replacement then gives the error report.
   void Take(const std::string& Name, int Patience = LockPatienceMilliseconds);

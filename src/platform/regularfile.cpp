@@ -16,7 +16,7 @@ int KindError(mode_t Kind) {
 std::string ErrorCause(int Err) {
   if (Err == NotRegularFile) return "Not a regular file";
   if (Err == UntrustedLink) return "Symbolic link of another user in a shared folder";
-  if (Err == LockedByAnother) return "Locked by another program";
+  if (Err == LockedByAnother) return "Locked by a different program";
   if (Err == NotTheFileRead) return "Another file took its place after it was read";
   return std::strerror(Err);
 }

@@ -69,7 +69,7 @@ TEST_F(FileLockTest, ALockHeldElsewhereIsWaitedForAndThenEndsInTheErrorReport) {
     close(Holder);
     ASSERT_TRUE(Result.Exited);
     EXPECT_EQ(Result.ExitCode, FileAccessDenied);
-    EXPECT_EQ(Result.Stderr, "Runtime error 5: t: Locked by another program\n");
+    EXPECT_EQ(Result.Stderr, "Runtime error 5: t: Locked by a different program\n");
     EXPECT_GE(Waited, std::chrono::milliseconds(300));
     // No lock file of the game stays; the holder's own is the holder's.
     std::vector<std::string> Names = {"t"};
