@@ -41,16 +41,24 @@ constexpr int ScreenH = 1080;
 // leaves, so that the next run of the host never meets a server in the middle of its reset.
 class Xvfb {
  public:
-  Xvfb() {
+  // Each test starts at a display of its own (Offset), ten above the other's, so that none takes
+  // the number of a server that has only just been stopped.
+  explicit Xvfb(int Offset) {
     const char* From = std::getenv("VORDELIMUS_TEST_X_DISPLAY");
-    const int First = From != nullptr ? std::atoi(From) : 50;
-    for (int Number = First; Number < First + 20 && Display.empty(); ++Number) TryOn(Number);
+    const int First = (From != nullptr ? std::atoi(From) : 50) + Offset;
+    for (int Number = First; Number < First + 10 && Display.empty(); ++Number) TryOn(Number);
   }
+  // A server that has not gone two seconds after SIGTERM (seen on a busy machine, asleep in its
+  // wait as if the signal had not come) is killed.
   ~Xvfb() {
-    if (Pid > 0) {
-      kill(Pid, SIGTERM);
-      waitpid(Pid, nullptr, 0);
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    for (int Tries = 0; Tries < 200; ++Tries) {
+      if (waitpid(Pid, nullptr, WNOHANG) == Pid) return;
+      usleep(10000);
     }
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
   }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
@@ -153,8 +161,13 @@ void Carry(const std::vector<Step>& Steps) {
   XSync(Wm, False);
 }
 
-// The host handles whatever has come, presents the frame that changed, and settles.
+// The host handles whatever has come, presents the frame that changed, and settles. A round trip
+// on SDL's own connection first: the X server may not yet have sent it the events of the
+// changes just made, on a busy machine.
 void Settle() {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (SDL_GetWindowWMInfo(HostWindow(), &Info) == SDL_TRUE) XSync(Info.info.x11.display, False);
   for (int I = 0; I < 3; ++I) {
     // A change to the frame makes the host present, and measure the window, between its pumps.
     SetFillStyle(SolidFill, 1);
@@ -259,7 +272,7 @@ int ToggleUnderCurrentBehaviour() {
 }
 
 TEST(X11WindowSize, AnyOrderOfConfiguresShowsTheWholePictureAndReadsThePointerThroughIt) {
-  const Xvfb Server;
+  const Xvfb Server{0};
   if (Server.Display.empty()) GTEST_SKIP() << "no Xvfb could be started (is xvfb installed?)";
   setenv("DISPLAY", Server.Display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -287,7 +300,7 @@ TEST(X11WindowSize, AnyOrderOfConfiguresShowsTheWholePictureAndReadsThePointerTh
 // where a round trip outside SDL's pump read the batch, the first still waits in the queue, and
 // SDL must not read it after the last.
 TEST(X11WindowSize, TheLastConfigureOfABatchWinsHoweverTheBatchWasRead) {
-  const Xvfb Server;
+  const Xvfb Server{10};
   if (Server.Display.empty()) GTEST_SKIP() << "no Xvfb could be started (is xvfb installed?)";
   setenv("DISPLAY", Server.Display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -303,6 +316,20 @@ TEST(X11WindowSize, TheLastConfigureOfABatchWinsHoweverTheBatchWasRead) {
   Display* Other = XOpenDisplay(nullptr);
   ASSERT_NE(Other, nullptr);
   const auto Pump = [&] { X11.Poll(); };
+  const auto PumpUntilSize = [&](int WantW, int WantH) {
+    int W = 0;
+    int H = 0;
+    for (int Tries = 0; Tries < 200; ++Tries) {
+      Pump();
+      SDL_GetWindowSize(Window, &W, &H);
+      if (W == WantW && H == WantH) break;
+      SDL_Delay(10);
+    }
+    for (int More = 0; More < 10; ++More) {
+      SDL_Delay(10);
+      Pump();
+    }
+  };
   Pump();
   for (const bool ReadByRoundTrip : {false, true}) {
     SCOPED_TRACE(ReadByRoundTrip ? "read by a round trip" : "read by SDL's pump");
@@ -314,15 +341,16 @@ TEST(X11WindowSize, TheLastConfigureOfABatchWinsHoweverTheBatchWasRead) {
     int W = 0;
     int H = 0;
     if (ReadByRoundTrip) X11.TrueSize(W, H);
-    Pump();
-    Pump();
+    // The server sends the batch to SDL's connection in its own time: pumped until the last size
+    // is there (or two seconds have passed), then a while longer, in which no earlier size of
+    // the batch may come after it.
+    PumpUntilSize(900, 650);
     SDL_GetWindowSize(Window, &W, &H);
     EXPECT_EQ(W, 900);
     EXPECT_EQ(H, 650);
     XResizeWindow(Other, Info.info.x11.window, 700, 500);
     XSync(Other, False);
-    Pump();
-    Pump();
+    PumpUntilSize(700, 500);
   }
   XCloseDisplay(Other);
   X11.Unbind();
