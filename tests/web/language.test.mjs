@@ -3,7 +3,7 @@
 // play opens from the page and hides nothing when closed; F2 leaves the game for the page's
 // buttons and comes back, and the game never sees it.
 import assert from "node:assert/strict";
-import { goldenMismatch, inLanguage, openGame, pressKey, rest, serveAndLaunch,
+import { dialogClosed, goldenMismatch, inLanguage, openGame, pressKey, rest, serveAndLaunch,
          test } from "./support.mjs";
 
 const site = serveAndLaunch();
@@ -56,7 +56,7 @@ test("the how to play opens from the page and, closed, hides nothing of the pict
     assert.ok(shown.text.includes(words), words);
   }
   await page.keyboard.press("Escape");
-  await page.waitForFunction(() => !document.getElementById("howto").open);
+  await dialogClosed(page, "howto");
   assert.equal(await page.evaluate(() => document.activeElement.id), "game");
   assert.equal(await page.evaluate(() => vordelimus.exitCode), null, "Esc stayed the dialog's");
   assert.equal(await goldenMismatch(page, "start_screen"), null);

@@ -100,6 +100,15 @@ export async function rest(page) {
       { timeout: 20000, polling: 10 });
 }
 
+// Waits for a dialog to be closed and its close event handled: the browser queues that event
+// after the dialog is no longer open, and the handler gives the keys back to the game. Where the
+// keys never come back the wait ends after five seconds and the caller's assertion says so.
+export async function dialogClosed(page, id) {
+  await page.waitForFunction((id) => !document.getElementById(id).open, { polling: 10 }, id);
+  await page.waitForFunction(() => document.activeElement.id === "game",
+                             { timeout: 5000, polling: 10 }).catch(() => {});
+}
+
 // Where game pixel (x, y) is on the page: the middle of its block.
 export async function pagePoint(page, x, y) {
   const box = await page.evaluate(() => {

@@ -7,8 +7,8 @@ import { randomBytes } from "node:crypto";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { chromiumTest, codePageBytes, openGame, pagePoint, pressKey, rest, serveAndLaunch, storedToplist,
-         test } from "./support.mjs";
+import { chromiumTest, codePageBytes, dialogClosed, openGame, pagePoint, pressKey, rest,
+         serveAndLaunch, storedToplist, test } from "./support.mjs";
 
 const site = serveAndLaunch();
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -83,7 +83,7 @@ test("a file the game could not have written is refused with the reason; the tab
       assert.equal(await noticeText(page), sentence, `${what}: the notice says it too`);
       assert.equal(await page.$("#table-dialog[open]"), null, `${what}: no confirmation`);
       await page.keyboard.press("Enter");
-      await page.waitForFunction(() => !document.getElementById("refusal").open);
+      await dialogClosed(page, "refusal");
       assert.deepEqual(await storedToplist(page), first, what);
       assert.equal(await focused(page), "game", `${what}: the keys are the game's again`);
     }
