@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/framebuffer.h"
 #include "platform/mousedriver.h"
 #include "platform/readings.h"
 #include "platform/replay.h"
@@ -101,7 +102,13 @@ void ReplayHost::Pump(bool Wait) {
 }
 
 void ReplayHost::Present() {
-  if (Presenter != nullptr) Presenter->Present();
+  // Without a presenter the frame is dropped, as a host's present takes it: the program's next
+  // reads depend on whether its frame is still to be shown.
+  if (Presenter != nullptr) {
+    Presenter->Present();
+  } else {
+    TakeChangedRects();
+  }
 }
 
 std::uint64_t ReplayHost::Milliseconds() {

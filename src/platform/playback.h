@@ -28,7 +28,7 @@ struct ReplayMismatch {
 class ReplayHost : public Host, private ReadingsTap {
  public:
   // Presenter shows the frames and follows the pointer's warps (the window, the page, a test's
-  // host); without one nothing is shown. The player watches the files read until it goes.
+  // host); without one nothing is shown, and each frame is dropped where it would be presented. The player watches the files read until it goes.
   explicit ReplayHost(const ReplayLog& Log, Host* Presenter = nullptr);
   ~ReplayHost() override;
   ReplayHost(const ReplayHost&) = delete;

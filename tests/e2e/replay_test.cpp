@@ -149,6 +149,14 @@ TEST(ReplayTest, AWonGameReplaysFrameForFrame) {
     ASSERT_TRUE(Replayed.Film[I] == Original.Film[I]) << "frame " << I << " differs";
   }
   EXPECT_EQ(Replayed.Table, Original.Table);
+
+  // Without a screen to show it on (a check of the replay alone) it plays to the same end.
+  ScratchFolder Folder;
+  ReplayHost Unseen(Read);
+  const HeadlessResult Result = RunHeadlessOn(Unseen, RunProgram);
+  EXPECT_FALSE(Result.ScriptRanOut);
+  EXPECT_TRUE(Unseen.AtEnd());
+  EXPECT_EQ(FileText("toplist.dat"), Original.Table);
 }
 
 TEST(ReplayTest, AReplayEditedByHandIsFoundOutOrPlaysOtherwise) {
