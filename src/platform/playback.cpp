@@ -30,6 +30,10 @@ std::string_view Reading(ReplayEvent::Kind What) {
       return "a pump that waits";
     case ReplayEvent::Kind::File:
       return "a file";
+    case ReplayEvent::Kind::Present:
+    case ReplayEvent::Kind::Warp:
+    case ReplayEvent::Kind::Graphics:
+      return "what the host posted outside a pump";
     case ReplayEvent::Kind::Move:
     case ReplayEvent::Kind::Buttons:
     case ReplayEvent::Kind::Key:
@@ -73,13 +77,7 @@ const ReplayEvent& ReplayHost::Expect(ReplayEvent::Kind What, std::string_view R
   return Event;
 }
 
-void ReplayHost::Pump(bool Wait) {
-  const ReplayEvent& Event =
-      Expect(Wait ? ReplayEvent::Kind::Wait : ReplayEvent::Kind::Poll,
-             Reading(Wait ? ReplayEvent::Kind::Wait : ReplayEvent::Kind::Poll));
-  if (PumpsLeft == 0) PumpsLeft = Event.A;
-  if (--PumpsLeft > 0) return;
-  ++Next;
+void ReplayHost::PostInputs() {
   while (Next < Log.Events.size() && IsInput(Log.Events[Next].What)) {
     const ReplayEvent& Input = Log.Events[Next++];
     switch (Input.What) {
@@ -101,6 +99,22 @@ void ReplayHost::Pump(bool Wait) {
   }
 }
 
+void ReplayHost::PostInputsOf(ReplayEvent::Kind Marker) {
+  if (Next == Log.Events.size() || Log.Events[Next].What != Marker) return;
+  ++Next;
+  PostInputs();
+}
+
+void ReplayHost::Pump(bool Wait) {
+  const ReplayEvent& Event =
+      Expect(Wait ? ReplayEvent::Kind::Wait : ReplayEvent::Kind::Poll,
+             Reading(Wait ? ReplayEvent::Kind::Wait : ReplayEvent::Kind::Poll));
+  if (PumpsLeft == 0) PumpsLeft = Event.A;
+  if (--PumpsLeft > 0) return;
+  ++Next;
+  PostInputs();
+}
+
 void ReplayHost::Present() {
   // Without a presenter the frame is dropped, as a host's present takes it: the program's next
   // reads depend on whether its frame is still to be shown.
@@ -109,6 +123,7 @@ void ReplayHost::Present() {
   } else {
     TakeChangedRects();
   }
+  PostInputsOf(ReplayEvent::Kind::Present);
 }
 
 std::uint64_t ReplayHost::Milliseconds() {
@@ -125,10 +140,12 @@ std::uint32_t ReplayHost::TimeOfDayCentiseconds() {
 
 void ReplayHost::WarpPointer(int X, int Y) {
   if (Presenter != nullptr) Presenter->WarpPointer(X, Y);
+  PostInputsOf(ReplayEvent::Kind::Warp);
 }
 
 void ReplayHost::GraphicsModeChanged(bool On) {
   if (Presenter != nullptr) Presenter->GraphicsModeChanged(On);
+  PostInputsOf(ReplayEvent::Kind::Graphics);
 }
 
 void ReplayHost::LineInputChanged(bool Reading) {

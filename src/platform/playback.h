@@ -28,7 +28,8 @@ struct ReplayMismatch {
 class ReplayHost : public Host, private ReadingsTap {
  public:
   // Presenter shows the frames and follows the pointer's warps (the window, the page, a test's
-  // host); without one nothing is shown, and each frame is dropped where it would be presented. The player watches the files read until it goes.
+  // host); without one nothing is shown, and each frame is dropped where it would be presented. The
+  // player watches the files read until it goes.
   explicit ReplayHost(const ReplayLog& Log, Host* Presenter = nullptr);
   ~ReplayHost() override;
   ReplayHost(const ReplayHost&) = delete;
@@ -59,6 +60,10 @@ class ReplayHost : public Host, private ReadingsTap {
   void KeyPosted(unsigned char /*Code*/, bool /*Extended*/) override {}
   void FileChunkRead(const std::string& Name, std::vector<char>& Bytes) override;
 
+  // Posts the inputs from the next event on, up to the next reading.
+  void PostInputs();
+  // After the host's call Marker: the inputs the recorded host posted in that call, if any.
+  void PostInputsOf(ReplayEvent::Kind Marker);
   // The next event, which must be of kind What: the program read Reading.
   const ReplayEvent& Expect(ReplayEvent::Kind What, std::string_view Reading);
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,27 +102,53 @@ std::uint32_t RecordingHost::TimeOfDayCentiseconds() {
   return Time;
 }
 
+void RecordingHost::AppendInput(ReplayEvent Event) {
+  if (Posting) {
+    Append(ReplayEvent{Event.Ms, *Posting, 0, 0, {}, 0});
+    Posting.reset();
+  }
+  Append(std::move(Event));
+}
+
+void RecordingHost::Present() {
+  Posting = ReplayEvent::Kind::Present;
+  Inner.Present();
+  Posting.reset();
+}
+
+void RecordingHost::WarpPointer(int X, int Y) {
+  Posting = ReplayEvent::Kind::Warp;
+  Inner.WarpPointer(X, Y);
+  Posting.reset();
+}
+
+void RecordingHost::GraphicsModeChanged(bool On) {
+  Posting = ReplayEvent::Kind::Graphics;
+  Inner.GraphicsModeChanged(On);
+  Posting.reset();
+}
+
 void RecordingHost::PointerMoved(int X, int Y) {
-  Append(ReplayEvent{SinceStart(),
-                     ReplayEvent::Kind::Move,
-                     static_cast<std::uint64_t>(X),
-                     static_cast<std::uint64_t>(Y),
-                     {},
-                     0});
+  AppendInput(ReplayEvent{SinceStart(),
+                          ReplayEvent::Kind::Move,
+                          static_cast<std::uint64_t>(X),
+                          static_cast<std::uint64_t>(Y),
+                          {},
+                          0});
 }
 
 void RecordingHost::ButtonsChanged(int Buttons) {
-  Append(ReplayEvent{
+  AppendInput(ReplayEvent{
       SinceStart(), ReplayEvent::Kind::Buttons, static_cast<std::uint64_t>(Buttons & 7), 0, {}, 0});
 }
 
 void RecordingHost::KeyPosted(unsigned char Code, bool Extended) {
-  Append(ReplayEvent{SinceStart(),
-                     Extended ? ReplayEvent::Kind::ExtendedKey : ReplayEvent::Kind::Key,
-                     Code,
-                     0,
-                     {},
-                     0});
+  AppendInput(ReplayEvent{SinceStart(),
+                          Extended ? ReplayEvent::Kind::ExtendedKey : ReplayEvent::Kind::Key,
+                          Code,
+                          0,
+                          {},
+                          0});
 }
 
 void RecordingHost::FileChunkRead(const std::string& Name, std::vector<char>& Bytes) {

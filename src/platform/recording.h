@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,11 @@ class RecordingHost : public Host, private ReadingsTap {
 
   // Host
   void Pump(bool Wait) override;
-  void Present() override { Inner.Present(); }
+  void Present() override;
   std::uint64_t Milliseconds() override;
   std::uint32_t TimeOfDayCentiseconds() override;
-  void WarpPointer(int X, int Y) override { Inner.WarpPointer(X, Y); }
-  void GraphicsModeChanged(bool On) override { Inner.GraphicsModeChanged(On); }
+  void WarpPointer(int X, int Y) override;
+  void GraphicsModeChanged(bool On) override;
   void LineInputChanged(bool Reading) override { Inner.LineInputChanged(Reading); }
   std::string_view PlatformCredit() const override { return Inner.PlatformCredit(); }
 
@@ -48,10 +49,14 @@ class RecordingHost : public Host, private ReadingsTap {
 
   std::uint64_t SinceStart();
   void Append(ReplayEvent Event);
+  // An input, after the marker of the host's call that posted it outside a pump, if any.
+  void AppendInput(ReplayEvent Event);
 
   Host& Inner;
   ReplayLog Recorded;
   std::uint64_t Start = 0;
   std::size_t Budget = 0;  // what the events' lines may still take
   bool SeedRecorded = false;
+  // While the host presents, warps or changes the graphics mode: the marker its inputs need.
+  std::optional<ReplayEvent::Kind> Posting;
 };

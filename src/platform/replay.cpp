@@ -25,12 +25,19 @@ struct EventWord {
   ReplayEvent::Kind What;
 };
 constexpr EventWord Words[] = {
-    {"seed", ReplayEvent::Kind::Seed}, {"clock", ReplayEvent::Kind::Clock},
-    {"poll", ReplayEvent::Kind::Poll}, {"wait", ReplayEvent::Kind::Wait},
-    {"move", ReplayEvent::Kind::Move}, {"buttons", ReplayEvent::Kind::Buttons},
-    {"key", ReplayEvent::Kind::Key},   {"xkey", ReplayEvent::Kind::ExtendedKey},
-    {"file", ReplayEvent::Kind::File}, {"exit", ReplayEvent::Kind::Exit},
+    {"seed", ReplayEvent::Kind::Seed},         {"clock", ReplayEvent::Kind::Clock},
+    {"poll", ReplayEvent::Kind::Poll},         {"wait", ReplayEvent::Kind::Wait},
+    {"move", ReplayEvent::Kind::Move},         {"buttons", ReplayEvent::Kind::Buttons},
+    {"key", ReplayEvent::Kind::Key},           {"xkey", ReplayEvent::Kind::ExtendedKey},
+    {"file", ReplayEvent::Kind::File},         {"exit", ReplayEvent::Kind::Exit},
+    {"present", ReplayEvent::Kind::Present},   {"warp", ReplayEvent::Kind::Warp},
+    {"graphics", ReplayEvent::Kind::Graphics},
 };
+
+bool TakesNoValue(ReplayEvent::Kind What) {
+  return What == ReplayEvent::Kind::Present || What == ReplayEvent::Kind::Warp ||
+         What == ReplayEvent::Kind::Graphics;
+}
 
 std::string_view WordOf(ReplayEvent::Kind What) {
   for (const EventWord& W : Words) {
@@ -152,12 +159,17 @@ std::optional<ReplayEvent> ParseEvent(std::string_view Line, std::string& Why) {
   }
   Event.What = Found->What;
   using K = ReplayEvent::Kind;
-  const std::size_t Wanted = Event.What == K::Move || Event.What == K::File ? 4 : 3;
+  std::size_t Wanted = 3;
+  if (Event.What == K::Move || Event.What == K::File) Wanted = 4;
+  if (TakesNoValue(Event.What)) Wanted = 2;
   if (F.size() != Wanted) {
-    Why = "\"" + std::string(Found->Word) + "\" takes " + std::to_string(Wanted - 2) +
-          (Wanted == 3 ? " value" : " values");
+    Why = "\"" + std::string(Found->Word) + "\" takes " +
+          (Wanted == 2   ? "no value"
+           : Wanted == 3 ? "1 value"
+                         : "2 values");
     return std::nullopt;
   }
+  if (Wanted == 2) return Event;
   // The values' ranges: what the platform can give for each.
   std::uint64_t MaxA = 0;
   switch (Event.What) {
@@ -183,6 +195,9 @@ std::optional<ReplayEvent> ParseEvent(std::string_view Line, std::string& Why) {
       MaxA = 255;
       break;
     case K::File:
+    case K::Present:
+    case K::Warp:
+    case K::Graphics:
       break;
   }
   if (Event.What == K::File) {
@@ -226,6 +241,7 @@ std::string ReplayEventLine(const ReplayEvent& Event) {
   std::string Line = std::to_string(Event.Ms);
   Line.push_back(' ');
   Line += WordOf(Event.What);
+  if (TakesNoValue(Event.What)) return Line;
   Line.push_back(' ');
   if (Event.What == ReplayEvent::Kind::File) {
     AppendEscaped(Line, Event.FileName());

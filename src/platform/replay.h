@@ -23,6 +23,11 @@ struct ReplayEvent {
     ExtendedKey,  // a key without one: its scan code A
     File,         // a chunk of the file named Bytes' first Split bytes: the rest (empty: its end)
     Exit,         // the host ended the program at that pump with exit code A (a closed window)
+    // The host posted the inputs after it while it presented a frame, followed the pointer's warp
+    // or entered or left graphics mode (the window, laid out anew, finds the pointer elsewhere).
+    Present,
+    Warp,
+    Graphics,
   };
   std::uint64_t Ms = 0;
   Kind What = Kind::Poll;

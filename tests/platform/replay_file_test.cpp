@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/headless/headless_host.h"
+#include "platform/mousedriver.h"
 #include "platform/playback.h"
 #include "platform/recording.h"
 #include "platform/replay.h"
@@ -34,6 +35,11 @@ const std::string EveryEvent =
     "5 xkey 72\n"
     "9 file =toplist.dat =12%0D%0A%25%20x%1A%FF\n"
     "9 file =toplist.dat =\n"
+    "10 present\n"
+    "10 move 0 0\n"
+    "11 warp\n"
+    "11 graphics\n"
+    "11 move 1 2\n"
     "12 wait 2\n"
     "12 exit 0\n"
     "end\n";
@@ -56,7 +62,7 @@ TEST(ReplayFileTest, EveryEventReadsBackAsWritten) {
     EXPECT_EQ(WriteReplay(Log), EveryEvent);
     EXPECT_EQ(Log.ProgramVersion, "0.1");
     EXPECT_EQ(Log.Level, 2);
-    ASSERT_EQ(Log.Events.size(), 12u);
+    ASSERT_EQ(Log.Events.size(), 17u);
     EXPECT_EQ(Log.Lines.front(), 6u);
     const ReplayEvent& File = Log.Events[8];
     EXPECT_EQ(File.FileName(), "toplist.dat");
@@ -95,6 +101,7 @@ TEST(ReplayFileTest, AnythingElseIsRefusedWithItsLine) {
       {Head + "5 move 640 0\nend\n", "line 7: \"move\" takes a number"},
       {Head + "5 move 0 480\nend\n", "line 7: \"move\" takes x"},
       {Head + "5 move 1\nend\n", "line 7: \"move\" takes 2 values"},
+      {Head + "5 present 1\nend\n", "line 7: \"present\" takes no value"},
       {Head + "5 buttons 8\nend\n", "line 7:"},
       {Head + "5 key 256\nend\n", "line 7:"},
       {Head + "5 file =a =%4\nend\n", "line 7: a file's chunk"},
@@ -199,6 +206,50 @@ TEST(ReplayFileTest, ThePlayerServesWhatTheRecorderSaw) {
     EXPECT_EQ(Mismatch.Line, 11u);
   }
   ClearKeyBuffer();
+}
+
+// The window's host posts the pointer when a present or a warp finds the window laid out anew:
+// such inputs come back in the same call of the player, and not at the pump before.
+class RelayingHost : public HeadlessHost {
+ public:
+  void Present() override {
+    HeadlessHost::Present();
+    PostMouseMotion(100, 110);
+  }
+  void WarpPointer(int X, int Y) override {
+    HeadlessHost::WarpPointer(X, Y);
+    PostMouseMotion(X + 1, Y);
+  }
+};
+
+TEST(ReplayFileTest, WhatAHostPostsOutsideAPumpComesBackInTheSameCall) {
+  ResetMouseDriverState();
+  RelayingHost Window;
+  Window.Idle();
+  ReplayLog Log;
+  {
+    RecordingHost Recorder(Window, "0.1", 1);
+    Recorder.Pump(true);
+    Recorder.Present();
+    Recorder.WarpPointer(300, 200);
+    Recorder.Pump(false);
+    Log = Recorder.Log();
+  }
+  EXPECT_EQ(WriteReplay(Log).substr(63),
+            "0 wait 1\n0 present\n0 move 100 110\n0 warp\n0 move 301 200\n"
+            "0 poll 1\nend\n");
+  ResetMouseDriverState();
+  ReplayHost Player(Log);
+  Player.Pump(true);
+  EXPECT_EQ(MouseDriver().X, 320);
+  Player.Present();
+  EXPECT_EQ(MouseDriver().X, 100);
+  EXPECT_EQ(MouseDriver().Y, 110);
+  Player.WarpPointer(300, 200);
+  EXPECT_EQ(MouseDriver().X, 301);
+  Player.Pump(false);
+  EXPECT_TRUE(Player.AtEnd());
+  ResetMouseDriverState();
 }
 
 }  // namespace
