@@ -19,6 +19,7 @@
 
 #include "e2e/e2e_support.h"
 #include "game/program.h"
+#include "game/replay_check.h"
 #include "platform/framebuffer.h"
 #include "platform/mousedriver.h"
 #include "platform/playback.h"
@@ -229,6 +230,54 @@ TEST(ReplayTest, ABoundedRecordingStopsAndTheGamePlaysOn) {
   EXPECT_TRUE(Replayed.Result.ScriptRanOut);
   ASSERT_LT(Replayed.Film.size(), Original.Film.size());
   EXPECT_TRUE(std::equal(Replayed.Film.begin(), Replayed.Film.end(), Original.Film.begin()));
+}
+
+// The recorded game up to the Enter after the name: a replay of the win and its record, as a
+// best time keeps it.
+ReplayLog UpToTheRecord(const ReplayLog& Log) {
+  ReplayLog Win = Log;
+  const std::size_t Enter = FindEvent(Win, ReplayEvent::Kind::Key, 0, 13);
+  Win.Events.resize(Enter + 1);
+  return ThroughTheFile(Win);
+}
+
+TEST(ReplayTest, ACheckOfTheReplayTellsWhatItProves) {
+  ReplayLog Log;
+  RecordTheGame(Log);
+  struct Case {
+    const char* What;
+    ReplayLog Played;
+    bool Proves;
+    bool Solved;
+    const char* Name;
+  };
+  ReplayLog OtherLevel = UpToTheRecord(Log);
+  OtherLevel.Level = 2;
+  ReplayLog Edited = UpToTheRecord(Log);
+  Edited.Events[FindEvent(Edited, ReplayEvent::Kind::Seed)].A = 1234;
+  Edited.Seed = 1234;
+  const Case Cases[] = {
+      {"the win and its record", UpToTheRecord(Log), true, true, "Tester"},
+      {"the whole run, on to the next game", Log, false, false, "Tester"},
+      {"a header that claims another level", OtherLevel, false, true, "Tester"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ScratchFolder Folder;
+    const ReplayProof Proof = CheckReplay(C.Played);
+    EXPECT_FALSE(Proof.Mismatch);
+    EXPECT_TRUE(Proof.PlayedOut);
+    EXPECT_EQ(Proof.Solved, C.Solved);
+    EXPECT_EQ(Proof.Level, 1);
+    EXPECT_EQ(Proof.Seconds, 12);
+    EXPECT_EQ(Proof.Name, C.Name);
+    EXPECT_EQ(ProvesItsWin(C.Played, Proof), C.Proves);
+  }
+  ScratchFolder Folder;
+  const ReplayProof Proof = CheckReplay(Edited);
+  ASSERT_TRUE(Proof.Mismatch);
+  EXPECT_GT(Proof.Mismatch->Line, 5u);
+  EXPECT_FALSE(ProvesItsWin(Edited, Proof));
 }
 
 }  // namespace
