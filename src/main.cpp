@@ -14,18 +14,31 @@ int main() {
 }
 #else
 #include <signal.h>
+#include <stdlib.h>
 #include <sysexits.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <string_view>
+#include <system_error>
 
+#include "game/replay_check.h"
+#include "platform/codepage.h"
+#include "platform/replay.h"
 #include "platform/sdl/sdl_host.h"
 #include "screen/sprites.h"
 #include "version.h"
 
 namespace {
 
-constexpr const char* Synopsis = "usage: vordelimus [-h | --help | -v | --version]\n";
+constexpr const char* Synopsis =
+    "usage: vordelimus [-h | --help | -v | --version | --verify FILE]\n";
 
 constexpr const char* Help =
     "\n"
@@ -34,6 +47,8 @@ constexpr const char* Help =
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
+    "  --verify FILE  play the replay FILE without a window and print what it\n"
+    "                 proves; exit 0 only when it ends in a solved field of its level\n"
     "\n"
     "Mouse:    the left button steps on a cell, the right button puts or takes\n"
     "          a flag; a click on a menu entry chooses it.\n"
@@ -66,6 +81,76 @@ IconBitmap MineIcon() {
   return Icon;
 }
 
+// The name as the terminal shows it: the code page's bytes as UTF-8.
+std::string Utf8Name(const std::string& Name) {
+  std::string Text;
+  for (const char Byte : Name) {
+    const char32_t Ch = CodePageChars[static_cast<unsigned char>(Byte)];
+    if (Ch < 0x80) {
+      Text.push_back(static_cast<char>(Ch));
+    } else if (Ch < 0x800) {
+      Text.push_back(static_cast<char>(0xC0 | (Ch >> 6)));
+      Text.push_back(static_cast<char>(0x80 | (Ch & 0x3F)));
+    } else {
+      Text.push_back(static_cast<char>(0xE0 | (Ch >> 12)));
+      Text.push_back(static_cast<char>(0x80 | ((Ch >> 6) & 0x3F)));
+      Text.push_back(static_cast<char>(0x80 | (Ch & 0x3F)));
+    }
+  }
+  return Text;
+}
+
+// --verify FILE: the replay played headless in a scratch folder of its own, so that the table it
+// saves is never the player's, and what it proves printed.
+int Verify(const char* File) {
+  std::ifstream In(File, std::ios::binary);
+  std::string Text;
+  if (In) {
+    // One byte past the largest replay is enough to refuse a larger file.
+    Text.resize(ReplayMaxBytes + 1);
+    In.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+    Text.resize(static_cast<std::size_t>(In.gcount()));
+  }
+  if (!In && !In.eof()) {
+    std::fprintf(stderr, "vordelimus: %s: %s\n", File, std::strerror(errno));
+    return 1;
+  }
+  ReplayLog Log;
+  const ReplayParse Parsed = ParseReplay(Text, Log);
+  if (!Parsed.Ok) {
+    std::fprintf(stderr, "vordelimus: %s: %s\n", File, Parsed.Error.c_str());
+    return 1;
+  }
+  std::error_code Err;
+  const std::filesystem::path Before = std::filesystem::current_path(Err);
+  std::string Scratch = (std::filesystem::temp_directory_path(Err) / "vordelimus-XXXXXX").string();
+  if (Err || mkdtemp(Scratch.data()) == nullptr || chdir(Scratch.c_str()) != 0 ||
+      setenv("XDG_DATA_HOME", Scratch.c_str(), 1) != 0) {
+    std::fprintf(stderr, "vordelimus: no scratch folder for the replay: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
+  const ReplayProof Proof = CheckReplay(Log);
+  if (chdir(Before.c_str()) != 0) std::perror("vordelimus: back to the folder");
+  std::filesystem::remove_all(Scratch, Err);
+  if (Proof.Mismatch) {
+    std::fprintf(stderr,
+                 "vordelimus: %s: line %zu: %s: the replay does not match this program (it was "
+                 "recorded by version %s, this is " VORDELIMUS_VERSION ")\n",
+                 File, Proof.Mismatch->Line, Proof.Mismatch->What.c_str(),
+                 Log.ProgramVersion.c_str());
+    return 1;
+  }
+  std::printf("level: %d%s\ntime: %d s\nname: %s\nsolved: %s\n", Proof.Level,
+              Proof.Level == 0 ? " (a size of one's own)" : "", static_cast<int>(Proof.Seconds),
+              Utf8Name(Proof.Name).c_str(), Proof.Solved ? "yes" : "no");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::perror("vordelimus: standard output");
+    return 1;
+  }
+  return ProvesItsWin(Log, Proof) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +167,7 @@ int main(int argc, char** argv) {
   const bool AsksVersion = Argument == "-v" || Argument == "--version";
   if (argc == 2 && AsksHelp) return PrintAndExit(Synopsis, Help);
   if (argc == 2 && AsksVersion) return PrintAndExit("vordelimus " VORDELIMUS_VERSION "\n");
+  if (argc == 3 && Argument == "--verify") return Verify(argv[2]);
   if (AsksHelp || AsksVersion) {
     std::fprintf(stderr, "vordelimus: unexpected argument after %s: %s\n", argv[1], argv[2]);
   } else {

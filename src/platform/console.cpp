@@ -11,6 +11,7 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/idle.h"
+#include "platform/readings.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void PostKey(unsigned char Code, bool Extended) {
   Buffer[static_cast<std::size_t>((Head + Count) % KeyBufferSize)] = KeySlot{Code, Extended};
   ++Count;
   NoteHostEvent();
+  if (ReadingsTap* Tap = CurrentReadingsTap()) Tap->KeyPosted(Code, Extended);
 }
 
 void ClearKeyBuffer() {

@@ -9,6 +9,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/idle.h"
+#include "platform/readings.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void PostMouseMotion(int X, int Y) {
   State.X = X;
   State.Y = Y;
   NoteHostEvent();
+  if (ReadingsTap* Tap = CurrentReadingsTap()) Tap->PointerMoved(X, Y);
 }
 
 void PostMouseButtons(int Buttons) {
@@ -81,6 +83,7 @@ void PostMouseButtons(int Buttons) {
   State.PressedUnread |= Buttons & ~State.Buttons;
   State.Buttons = Buttons;
   NoteHostEvent();
+  if (ReadingsTap* Tap = CurrentReadingsTap()) Tap->ButtonsChanged(Buttons);
 }
 
 void ResetMouseDriverState() {

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 
+#include "platform/readings.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
 
@@ -78,7 +79,9 @@ int PeekByte(TextFile& F) {
     if (Got < 0) Fail(F, DiskReadError, errno);
     F.Buffer.resize(static_cast<std::size_t>(Got));
     F.Unread -= static_cast<std::uint64_t>(Got);
-    if (Got == 0) {
+    // A replay's player may hand over the bytes the recorded run read here instead.
+    if (ReadingsTap* Tap = CurrentReadingsTap()) Tap->FileChunkRead(F.Name, F.Buffer);
+    if (F.Buffer.empty()) {
       F.AtEnd = true;
       return -1;
     }

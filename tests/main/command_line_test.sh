@@ -31,7 +31,7 @@ expect_in() {  # STREAM-NAME TEXT WANTED
   grep -qF -- "$3" <<< "$2" || fail "$current: $1 lacks '$3'"
 }
 
-usage="usage: vordelimus [-h | --help | -v | --version]"
+usage="usage: vordelimus [-h | --help | -v | --version | --verify FILE]"
 for option in --help -h; do
   run "$option" "$option"
   expect_code 0
@@ -59,13 +59,36 @@ done
 
 # Anything else: the usage on standard error, nothing on standard output, exit code 64.
 bad_cases=("-H" "-V" "-hv" "--HELP" "help" "--help=1" "--versions" "" "-" "--help --version"
-           "-h -v" "--version extra" "-v extra" "x --help")
+           "-h -v" "--version extra" "-v extra" "x --help" "--verify" "--verify a b")
 for words in "${bad_cases[@]}"; do
   if [ -z "$words" ]; then run "an empty argument" ""; else read -ra args <<< "$words"; run "$words" "${args[@]}"; fi
   expect_code 64
   [ -z "$out" ] || fail "$current: wrote on standard output: $out"
   expect_in stderr "$err" "$usage"
 done
+
+# --verify FILE: a replay played without a window, in a folder of its own (run() finds no file
+# left behind): what it proves on standard output, exit 0 only for the win of its header's level.
+won="$(cd "$(dirname "$0")" && pwd)/won_game.replay"
+run "--verify of a won game" --verify "$won"
+expect_code 0
+[ "$out" = $'level: 1\ntime: 12 s\nname: Tester\nsolved: yes' ] || fail "$current printed '$out'"
+[ -z "$err" ] || fail "$current wrote on standard error: $err"
+# verify_case NAME CODE STDOUT-OR-STDERR WANTED SED-EXPRESSION: the won replay edited by SED.
+verify_case() {
+  sed "$5" "$won" > "$scratch/edited.replay"
+  run "$1" --verify "$scratch/edited.replay"
+  expect_code "$2"
+  if [ "$3" = stdout ]; then expect_in stdout "$out" "$4"; else expect_in stderr "$err" "$4"; fi
+}
+verify_case "--verify of a replay claiming another level" 1 stdout "solved: yes" 's/^level 1$/level 2/'
+verify_case "--verify of a damaged replay" 1 stderr "edited.replay: line 6: the first seed" \
+  's/^0 seed 424242$/0 seed 1/'
+verify_case "--verify of a replay of other rules" 1 stderr "does not match this program" \
+  '0,/ wait 1$/s/ wait 1$/ poll 1/'
+run "--verify of no file" --verify "$scratch/none.replay"
+expect_code 1
+expect_in stderr "$err" "none.replay: No such file or directory"
 
 # A help that cannot be written is an error, not a silent success.
 if [ -w /dev/full ]; then

@@ -13,6 +13,7 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
+#include "platform/playback.h"
 #include "platform/runtime.h"
 
 HeadlessHost& HeadlessHost::Move(int X, int Y) {
@@ -133,6 +134,10 @@ void HeadlessHost::WarpPointer(int X, int Y) {
 }
 
 HeadlessResult RunHeadless(HeadlessHost& TheHost, const std::function<int()>& Program) {
+  return RunHeadlessOn(TheHost, Program);
+}
+
+HeadlessResult RunHeadlessOn(Host& TheHost, const std::function<int()>& Program) {
   if (GraphicsActive()) CloseGraph();
   UseHost(&TheHost);
   ResetMouseDriverState();
@@ -152,6 +157,8 @@ HeadlessResult RunHeadless(HeadlessHost& TheHost, const std::function<int()>& Pr
   } catch (const ProgramExit& Exit) {
     Result.ExitCode = Exit.Code;
   } catch (const ScriptEnded&) {
+    Result.ScriptRanOut = true;
+  } catch (const ReplayEnded&) {
     Result.ScriptRanOut = true;
   } catch (...) {
     Finish();

@@ -72,12 +72,15 @@ class HeadlessHost : public Host {
 
 struct HeadlessResult {
   int ExitCode = 0;           // the program's exit code when it ended by itself
-  bool ScriptRanOut = false;  // the program was still waiting when the script ran out
+  bool ScriptRanOut = false;  // the program was still reading when the script (or replay) ran out
 };
 
 // Installs the host, resets the platform (graphics off, mouse driver and key buffer as at power
 // on), runs Program until it ends or the script runs out, and uninstalls the host.
 HeadlessResult RunHeadless(HeadlessHost& TheHost, const std::function<int()>& Program);
+// The same with any host installed: a recorder around a headless host, or a replay's player. The
+// end of a replay's log counts as a script that ran out.
+HeadlessResult RunHeadlessOn(Host& TheHost, const std::function<int()>& Program);
 
 // Saves the framebuffer, as displayed (colour 0 in the background entry), as a PNG file.
 bool SaveFramePng(const std::string& Path);
