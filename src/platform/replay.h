@@ -46,6 +46,7 @@ struct ReplayLog {
   std::uint32_t Seed = 0;      // the first seed reading of the events (0 when there is none)
   int Level = 0;               // the level played at the start: 1 to 3 a preset one, 0 custom
   bool Cut = false;            // the log reached its bound and stopped there
+  std::size_t Start = 0;
   std::vector<ReplayEvent> Events;
   // The line of the file each event came from (a parsed log only; empty for a recorded one).
   std::vector<std::size_t> Lines;
