@@ -277,7 +277,7 @@ std::string_view SpeedName(int Speed) {
 }
 
 int WatchReplay(const ReplayLog& Log, Host& Live, PlaybackScreen& Screen, int (*Program)()) {
-  const ScratchFolder Scratch;
+  const ScratchRunFolder Scratch;
   if (!Scratch.Ok()) {
     std::fprintf(stderr, "vordelimus: no scratch folder for the replay: %s\n",
                  Scratch.Error().c_str());
