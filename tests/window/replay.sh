@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The replays in the real window (replay_check.cpp) under a bare X server of the test's own: an
-# Xvfb on the first free display from VORDELIMUS_TEST_X_DISPLAY + 30 on (50 + 30 unless set), ten
-# tries, stopped at the end. Skipped (exit 77) where Xvfb is not installed.
+# Xvfb on the first free display from VORDELIMUS_TEST_X_DISPLAY + 20 on (50 + 20 unless set; the
+# window size tests take + 0 and + 10), ten tries, stopped at the end. Skipped (exit 77) where
+# Xvfb is not installed.
 # Usage: tests/window/replay.sh CHECK GAME GOLDEN REPLAY
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: tests/window/replay.sh CHECK GAME GOLDEN REPLAY" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb (is xvfb installed?)"; exit 77; }
 
-first=$(( ${VORDELIMUS_TEST_X_DISPLAY:-50} + 30 ))
+first=$(( ${VORDELIMUS_TEST_X_DISPLAY:-50} + 20 ))
 server=""
 stop() {
   [ -n "$server" ] || return 0
