@@ -156,6 +156,8 @@ void ReplayHost::LineInputChanged(bool Reading) {
 }
 
 std::string_view ReplayHost::PlatformCredit() const {
+  // The panel names the platform the game was played on, wherever it is watched.
+  if (!Log.Credit.empty()) return Log.Credit;
   return Presenter != nullptr ? Presenter->PlatformCredit() : DesktopCredit;
 }
 

@@ -37,6 +37,7 @@ RecordingHost::RecordingHost(Host& TheInner, std::string_view ProgramVersion, in
       Start(TheInner.Milliseconds()),
       Budget(MaxBytes > HeaderRoom ? MaxBytes - HeaderRoom : 0) {
   Recorded.ProgramVersion = std::string(ProgramVersion.substr(0, ReplayMaxVersion));
+  Recorded.Credit = std::string(TheInner.PlatformCredit().substr(0, ReplayMaxCredit));
   Recorded.Level = StartLevel;
   SetReadingsTap(this);
   Current = this;

@@ -257,6 +257,9 @@ std::string ReplayEventLine(const ReplayEvent& Event) {
 std::string WriteReplay(const ReplayLog& Log) {
   std::string Text = std::string(ReplayFormatLine) + "\n";
   Text += "program " + Log.ProgramVersion + "\n";
+  Text += "credit ";
+  AppendEscaped(Text, Log.Credit);
+  Text += "\n";
   Text += "seed " + std::to_string(Log.Seed) + "\n";
   Text += "level " + std::to_string(Log.Level) + "\n";
   Text += Log.Cut ? "recording cut\n" : "recording whole\n";
@@ -292,11 +295,19 @@ ReplayParse ParseReplay(std::string_view Text, ReplayLog& Log) {
     return Refuse(Lines.Number, "expected \"program\" and the version that recorded it");
   }
   Log.ProgramVersion = std::string(Value);
+  std::optional<std::string> Credit;
+  if (!Header("credit", Value) || !(Credit = Unescape(Value)) || Credit->empty() ||
+      Credit->size() > ReplayMaxCredit) {
+    return Refuse(Lines.Number, "expected \"credit\" and the platform's credit line, 1 to " +
+                                    std::to_string(ReplayMaxCredit) + " bytes");
+  }
+  Log.Credit = std::move(*Credit);
   std::optional<std::uint64_t> Seed;
   if (!Header("seed", Value) || !(Seed = Number(Value, 0xFFFFFFFFu))) {
     return Refuse(Lines.Number, "expected \"seed\" and a number from 0 to 4294967295");
   }
   Log.Seed = static_cast<std::uint32_t>(*Seed);
+  const std::size_t SeedLine = Lines.Number;
   std::optional<std::uint64_t> Level;
   if (!Header("level", Value) || !(Level = Number(Value, 3))) {
     return Refuse(Lines.Number, "expected \"level\" and a number from 0 to 3");
@@ -339,6 +350,6 @@ ReplayParse ParseReplay(std::string_view Text, ReplayLog& Log) {
                                  " but has only " + std::to_string(Log.Events.size()));
   }
   Log.Start = static_cast<std::size_t>(*Start);
-  if (!FirstSeed && Log.Seed != 0) return Refuse(3, "the header's seed is read by no event");
+  if (!FirstSeed && Log.Seed != 0) return Refuse(SeedLine, "the header's seed is read by no event");
   return ReplayParse{true, {}};
 }

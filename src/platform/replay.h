@@ -43,9 +43,12 @@ struct ReplayEvent {
 
 struct ReplayLog {
   std::string ProgramVersion;  // the version of the program that recorded it
-  std::uint32_t Seed = 0;      // the first seed reading of the events (0 when there is none)
-  int Level = 0;               // the level of the field shown from Start: 1 to 3 preset, 0 custom
-  bool Cut = false;            // the log reached its bound and stopped there
+  // The side panel's credit line that named the platform it was recorded on, in code-page bytes
+  // (the desktop's "SDL2 alapon", the page's "WebAssembly"): a replay shows it wherever it plays.
+  std::string Credit;
+  std::uint32_t Seed = 0;  // the first seed reading of the events (0 when there is none)
+  int Level = 0;           // the level of the field shown from Start: 1 to 3 preset, 0 custom
+  bool Cut = false;        // the log reached its bound and stopped there
   // The event the replay is shown from: a player serves the events before it at once and shows
   // nothing of them. A best time's replay starts at its field's seed; a whole run's at 0.
   std::size_t Start = 0;
@@ -61,6 +64,8 @@ inline constexpr std::size_t ReplayMaxLine = 16384;
 // The longest file name (the name's last part, as the program gave it) and program version.
 inline constexpr std::size_t ReplayMaxName = 255;
 inline constexpr std::size_t ReplayMaxVersion = 32;
+// The longest credit line: the side panel's lines hold 14 characters.
+inline constexpr std::size_t ReplayMaxCredit = 14;
 // The first line, which names the format and its version.
 inline constexpr std::string_view ReplayFormatLine = "vordelimus-replay 1";
 

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
+#include "platform/host.h"
 #include "platform/mousedriver.h"
 #include "platform/playback.h"
 #include "platform/recording.h"
@@ -22,7 +23,7 @@ namespace {
 // A replay of one of each event; the file's bytes hold every kind of byte the escape knows.
 const std::string EveryEvent =
     "vordelimus-replay 1\n"
-    "program 0.1\n"
+    "program 0.1\ncredit =SDL2%20alapon\n"
     "seed 424242\n"
     "level 2\n"
     "recording whole\n"
@@ -63,10 +64,11 @@ TEST(ReplayFileTest, EveryEventReadsBackAsWritten) {
     ASSERT_TRUE(Parsed.Ok) << Parsed.Error;
     EXPECT_EQ(WriteReplay(Log), EveryEvent);
     EXPECT_EQ(Log.ProgramVersion, "0.1");
+    EXPECT_EQ(Log.Credit, "SDL2 alapon");
     EXPECT_EQ(Log.Level, 2);
     ASSERT_EQ(Log.Events.size(), 17u);
     EXPECT_EQ(Log.Start, 0u);
-    EXPECT_EQ(Log.Lines.front(), 7u);
+    EXPECT_EQ(Log.Lines.front(), 8u);
     const ReplayEvent& File = Log.Events[8];
     EXPECT_EQ(File.FileName(), "toplist.dat");
     EXPECT_EQ(File.FileBytes(), std::string("12\r\n% x\x1A\xFF"));
@@ -90,7 +92,8 @@ TEST(ReplayFileTest, TheStartReadsBackAsWritten) {
 
 TEST(ReplayFileTest, AnythingElseIsRefusedWithItsLine) {
   const std::string Head =
-      "vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\nstart 0\n0 seed 7\n";
+      "vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 7\nlevel 1\nrecording "
+      "whole\nstart 0\n0 seed 7\n";
   struct Case {
     std::string Text;
     std::string Error;  // how the message begins
@@ -100,49 +103,64 @@ TEST(ReplayFileTest, AnythingElseIsRefusedWithItsLine) {
       {"vordelimus-replay 2\n", "line 1: not a replay"},
       {"vordelimus-replay 1\nprogram \n", "line 2: expected \"program\""},
       {"vordelimus-replay 1\nprogram 0 1\n", "line 2: expected \"program\""},
-      {"vordelimus-replay 1\nprogram 0.1\nseed -1\n", "line 3: expected \"seed\""},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 4294967296\n", "line 3: expected \"seed\""},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 4\n", "line 4: expected \"level\""},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording some\n", "line 5:"},
-      {Head, "line 8: the file ends before \"end\""},
-      {Head + "end\n0 clock 1\n", "line 9: nothing may follow"},
-      {Head + "\nend\n", "line 8: an event is"},
-      {Head + "1 jump 2\nend\n", "line 8: no event is called \"jump\""},
-      {Head + "5 clock 1\n4 clock 1\nend\n", "line 9: the milliseconds go back"},
-      {Head + "05 clock 1\nend\n", "line 8: the milliseconds"},
-      {Head + "5  clock 1\nend\n", "line 8: no event is called"},
-      {Head + "5 clock 1 \nend\n", "line 8: \"clock\" takes 1 value"},
-      {Head + "5 clock 18446744073709551616\nend\n", "line 8: \"clock\" takes a number"},
-      {Head + "5 poll 0\nend\n", "line 8: \"poll\" takes a number from 1"},
-      {Head + "5 move 640 0\nend\n", "line 8: \"move\" takes a number"},
-      {Head + "5 move 0 480\nend\n", "line 8: \"move\" takes x"},
-      {Head + "5 move 1\nend\n", "line 8: \"move\" takes 2 values"},
-      {Head + "5 present 1\nend\n", "line 8: \"present\" takes no value"},
-      {Head + "5 buttons 8\nend\n", "line 8:"},
-      {Head + "5 key 256\nend\n", "line 8:"},
-      {Head + "5 file =a =%4\nend\n", "line 8: a file's chunk"},
-      {Head + "5 file =a =%4a\nend\n", "line 8: a file's chunk"},
-      {Head + "5 file =a =%41\nend\n", "line 8: a file's chunk"},
-      {Head + "5 file =a =\xC3\xA1\nend\n", "line 8: a file's chunk"},
-      {Head + "5 file = =x\nend\n", "line 8: a file's name"},
-      {Head + "5 file =a%2Fb =x\nend\n", "line 8: a file's name"},
-      {Head + "5 file a =x\nend\n", "line 8: a file's name"},
-      {Head + "5 file =a =" + std::string(4097, 'x') + "\nend\n", "line 8: a file's chunk"},
-      {Head + "5 file =a =" + std::string(ReplayMaxLine, 'x') + "\nend\n", "line 8: the line is"},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\n0 seed 0\n",
-       "line 6: expected \"start\""},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart 01\n",
-       "line 6: expected \"start\""},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart -1\n",
-       "line 6: expected \"start\""},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart 3\n"
+      {"vordelimus-replay 1\nprogram 0.1\nseed 7\n", "line 3: expected \"credit\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =\n", "line 3: expected \"credit\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =WebAssembly%20%20%20%20\n",
+       "line 3: expected \"credit\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =%41\n", "line 3: expected \"credit\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed -1\n",
+       "line 4: expected \"seed\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 4294967296\n",
+       "line 4: expected \"seed\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 0\nlevel 4\n",
+       "line 5: expected \"level\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 0\nlevel 1\nrecording some\n",
+       "line 6:"},
+      {Head, "line 9: the file ends before \"end\""},
+      {Head + "end\n0 clock 1\n", "line 10: nothing may follow"},
+      {Head + "\nend\n", "line 9: an event is"},
+      {Head + "1 jump 2\nend\n", "line 9: no event is called \"jump\""},
+      {Head + "5 clock 1\n4 clock 1\nend\n", "line 10: the milliseconds go back"},
+      {Head + "05 clock 1\nend\n", "line 9: the milliseconds"},
+      {Head + "5  clock 1\nend\n", "line 9: no event is called"},
+      {Head + "5 clock 1 \nend\n", "line 9: \"clock\" takes 1 value"},
+      {Head + "5 clock 18446744073709551616\nend\n", "line 9: \"clock\" takes a number"},
+      {Head + "5 poll 0\nend\n", "line 9: \"poll\" takes a number from 1"},
+      {Head + "5 move 640 0\nend\n", "line 9: \"move\" takes a number"},
+      {Head + "5 move 0 480\nend\n", "line 9: \"move\" takes x"},
+      {Head + "5 move 1\nend\n", "line 9: \"move\" takes 2 values"},
+      {Head + "5 present 1\nend\n", "line 9: \"present\" takes no value"},
+      {Head + "5 buttons 8\nend\n", "line 9:"},
+      {Head + "5 key 256\nend\n", "line 9:"},
+      {Head + "5 file =a =%4\nend\n", "line 9: a file's chunk"},
+      {Head + "5 file =a =%4a\nend\n", "line 9: a file's chunk"},
+      {Head + "5 file =a =%41\nend\n", "line 9: a file's chunk"},
+      {Head + "5 file =a =\xC3\xA1\nend\n", "line 9: a file's chunk"},
+      {Head + "5 file = =x\nend\n", "line 9: a file's name"},
+      {Head + "5 file =a%2Fb =x\nend\n", "line 9: a file's name"},
+      {Head + "5 file a =x\nend\n", "line 9: a file's name"},
+      {Head + "5 file =a =" + std::string(4097, 'x') + "\nend\n", "line 9: a file's chunk"},
+      {Head + "5 file =a =" + std::string(ReplayMaxLine, 'x') + "\nend\n", "line 9: the line is"},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 0\nlevel 1\nrecording "
+       "whole\n0 seed 0\n",
+       "line 7: expected \"start\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 0\nlevel 1\nrecording "
+       "whole\nstart 01\n",
+       "line 7: expected \"start\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 0\nlevel 1\nrecording "
+       "whole\nstart -1\n",
+       "line 7: expected \"start\""},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 0\nlevel 1\nrecording "
+       "whole\nstart 3\n"
        "0 seed 0\n0 clock 1\nend\n",
-       "line 6: the replay starts at event 3 but has only 2"},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\nstart 0\n"
+       "line 7: the replay starts at event 3 but has only 2"},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 7\nlevel 1\nrecording "
+       "whole\nstart 0\n"
        "0 seed 8\nend\n",
-       "line 7: the first seed is not the header's"},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\nstart 0\nend\n",
-       "line 3: the header's seed"},
+       "line 8: the first seed is not the header's"},
+      {"vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 7\nlevel 1\nrecording "
+       "whole\nstart 0\nend\n",
+       "line 4: the header's seed"},
       {Head + std::string(ReplayMaxBytes, 'x'), "line 1: the file is larger"},
   };
   for (const Case& C : Cases) {
@@ -187,7 +205,8 @@ TEST(ReplayFileTest, ThePlayerServesWhatTheRecorderSaw) {
   }
   ClearKeyBuffer();
   EXPECT_EQ(WriteReplay(Log),
-            "vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart 0\n"
+            "vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 0\nlevel 1\nrecording "
+            "whole\nstart 0\n"
             "0 poll 1\n0 wait 1\n40 key 97\n40 poll 2\n40 clock 40\n"
             "40 file =table.txt =12%0D%0AAnna%0D%0A\n40 file =table.txt =\nend\n");
 
@@ -213,7 +232,7 @@ TEST(ReplayFileTest, ThePlayerServesWhatTheRecorderSaw) {
     Again.Pump(true);
     FAIL() << "a wait where the log has a poll";
   } catch (const ReplayMismatch& Mismatch) {
-    EXPECT_EQ(Mismatch.Line, 7u);
+    EXPECT_EQ(Mismatch.Line, 8u);
     EXPECT_EQ(Mismatch.What,
               "the program reads a pump that waits where the replay has a pump "
               "that does not wait");
@@ -229,7 +248,7 @@ TEST(ReplayFileTest, ThePlayerServesWhatTheRecorderSaw) {
     ReadWholeFile("other.txt");
     FAIL() << "another file's bytes";
   } catch (const ReplayMismatch& Mismatch) {
-    EXPECT_EQ(Mismatch.Line, 12u);
+    EXPECT_EQ(Mismatch.Line, 13u);
   }
   ClearKeyBuffer();
 }
@@ -261,7 +280,7 @@ TEST(ReplayFileTest, WhatAHostPostsOutsideAPumpComesBackInTheSameCall) {
     Recorder.Pump(false);
     Log = Recorder.Log();
   }
-  EXPECT_EQ(WriteReplay(Log).substr(71),
+  EXPECT_EQ(WriteReplay(Log).substr(93),
             "0 wait 1\n0 present\n0 move 100 110\n0 warp\n0 move 301 200\n"
             "0 poll 1\nend\n");
   ResetMouseDriverState();
@@ -285,14 +304,35 @@ class PaintingHost : public HeadlessHost {
   std::vector<std::vector<PixelRect>> Frames;
 };
 
+// The panel's credit line is the one of the platform the replay was recorded on, whichever host
+// shows it, so that a game played on the page plays to the same pixels in the window.
+TEST(ReplayFileTest, TheCreditIsTheRecordingPlatforms) {
+  HeadlessHost Page;
+  Page.SetPlatformCredit("WebAssembly");
+  ReplayLog Log;
+  {
+    RecordingHost Recorder(Page, "0.1", 1);
+    Log = Recorder.Log();
+  }
+  EXPECT_EQ(Log.Credit, "WebAssembly");
+  ReplayLog Read;
+  ASSERT_TRUE(ParseReplay(WriteReplay(Log), Read).Ok);
+  HeadlessHost Window;
+  ReplayHost Player(Read, &Window);
+  EXPECT_EQ(Player.PlatformCredit(), "WebAssembly");
+  EXPECT_EQ(Window.PlatformCredit(), DesktopCredit);
+}
+
 // The events before the start are served unseen: no frame and no warp reaches the presenter, and
 // the first frame it gets from the start on is the whole screen, since it missed the ones before.
 TEST(ReplayFileTest, NothingBeforeTheStartIsShown) {
   ReplayLog Log;
-  ASSERT_TRUE(ParseReplay("vordelimus-replay 1\nprogram 0.1\nseed 5\nlevel 1\nrecording whole\n"
-                          "start 2\n0 wait 1\n0 clock 0\n7 seed 5\n9 wait 1\nend\n",
-                          Log)
-                  .Ok);
+  ASSERT_TRUE(
+      ParseReplay(
+          "vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 5\n"
+          "level 1\nrecording whole\nstart 2\n0 wait 1\n0 clock 0\n7 seed 5\n9 wait 1\nend\n",
+          Log)
+          .Ok);
   PaintingHost Screen;
   ReplayHost Player(Log, &Screen);
   EXPECT_EQ(Player.StartEvent(), 2u);
