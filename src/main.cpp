@@ -14,23 +14,22 @@ int main() {
 }
 #else
 #include <signal.h>
-#include <stdlib.h>
 #include <sysexits.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "game/replay_check.h"
 #include "platform/codepage.h"
 #include "platform/replay.h"
+#include "platform/run_mode.h"
+#include "platform/scratch_folder.h"
 #include "platform/sdl/sdl_host.h"
 #include "screen/sprites.h"
 #include "version.h"
@@ -38,7 +37,7 @@ int main() {
 namespace {
 
 constexpr const char* Synopsis =
-    "usage: vordelimus [-h | --help | -v | --version | --verify FILE]\n";
+    "usage: vordelimus [-h | -v | --verify FILE | --replay FILE | --record FILE]\n";
 
 constexpr const char* Help =
     "\n"
@@ -49,6 +48,9 @@ constexpr const char* Help =
     "  -v, --version  print the version and exit\n"
     "  --verify FILE  play the replay FILE without a window and print what it\n"
     "                 proves; exit 0 only when it ends in a solved field of its level\n"
+    "  --replay FILE  watch it in the window: Space pauses and resumes, + and -\n"
+    "                 change the speed, Right steps while paused, Esc ends\n"
+    "  --record FILE  play, and write the whole run's replay to FILE at its end\n"
     "\n"
     "Mouse:    the left button steps on a cell, the right button puts or takes\n"
     "          a flag; a click on a menu entry chooses it.\n"
@@ -59,7 +61,8 @@ constexpr const char* Help =
     "Window:   Alt+Enter or F11 switches to full screen and back.\n"
     "\n"
     "Best times: toplist.dat in the current folder if one is there, otherwise\n"
-    "$XDG_DATA_HOME/vordelimus/toplist.dat (~/.local/share/vordelimus/toplist.dat).\n";
+    "$XDG_DATA_HOME/vordelimus/toplist.dat (~/.local/share/vordelimus/toplist.dat);\n"
+    "beside it toplist-1.replay to toplist-3.replay, the replays of the best times.\n";
 
 // Prints Text on standard output; a failed write (a closed pipe, a full disk) is an error.
 int PrintAndExit(const char* Text, const char* More = "") {
@@ -100,9 +103,9 @@ std::string Utf8Name(const std::string& Name) {
   return Text;
 }
 
-// --verify FILE: the replay played headless in a scratch folder of its own, so that the table it
-// saves is never the player's, and what it proves printed.
-int Verify(const char* File) {
+// Reads and parses the replay FILE: false, with the cause said on standard error, when it cannot
+// be read, is larger than any replay or breaks the format.
+bool ReadReplay(const char* File, ReplayLog& Log) {
   std::ifstream In(File, std::ios::binary);
   std::string Text;
   if (In) {
@@ -113,26 +116,31 @@ int Verify(const char* File) {
   }
   if (!In && !In.eof()) {
     std::fprintf(stderr, "vordelimus: %s: %s\n", File, std::strerror(errno));
-    return 1;
+    return false;
   }
-  ReplayLog Log;
   const ReplayParse Parsed = ParseReplay(Text, Log);
   if (!Parsed.Ok) {
     std::fprintf(stderr, "vordelimus: %s: %s\n", File, Parsed.Error.c_str());
-    return 1;
+    return false;
   }
-  std::error_code Err;
-  const std::filesystem::path Before = std::filesystem::current_path(Err);
-  std::string Scratch = (std::filesystem::temp_directory_path(Err) / "vordelimus-XXXXXX").string();
-  if (Err || mkdtemp(Scratch.data()) == nullptr || chdir(Scratch.c_str()) != 0 ||
-      setenv("XDG_DATA_HOME", Scratch.c_str(), 1) != 0) {
-    std::fprintf(stderr, "vordelimus: no scratch folder for the replay: %s\n",
-                 std::strerror(errno));
-    return 1;
+  return true;
+}
+
+// --verify FILE: the replay played headless in a scratch folder of its own, so that the table it
+// saves is never the player's, and what it proves printed.
+int Verify(const char* File) {
+  ReplayLog Log;
+  if (!ReadReplay(File, Log)) return 1;
+  ReplayProof Proof;
+  {
+    const ScratchRunFolder Scratch;
+    if (!Scratch.Ok()) {
+      std::fprintf(stderr, "vordelimus: no scratch folder for the replay: %s\n",
+                   Scratch.Error().c_str());
+      return 1;
+    }
+    Proof = CheckReplay(Log);
   }
-  const ReplayProof Proof = CheckReplay(Log);
-  if (chdir(Before.c_str()) != 0) std::perror("vordelimus: back to the folder");
-  std::filesystem::remove_all(Scratch, Err);
   if (Proof.Mismatch) {
     std::fprintf(stderr,
                  "vordelimus: %s: line %zu: %s: the replay does not match this program (it was "
@@ -168,6 +176,18 @@ int main(int argc, char** argv) {
   if (argc == 2 && AsksHelp) return PrintAndExit(Synopsis, Help);
   if (argc == 2 && AsksVersion) return PrintAndExit("vordelimus " VORDELIMUS_VERSION "\n");
   if (argc == 3 && Argument == "--verify") return Verify(argv[2]);
+  if (argc == 3 && (Argument == "--replay" || Argument == "--record")) {
+    RunRequest Request;
+    if (Argument == "--replay") {
+      Request.What = RunRequest::Mode::Watch;
+      if (!ReadReplay(argv[2], Request.Replay)) return 1;
+    } else {
+      Request.What = RunRequest::Mode::Record;
+      Request.RecordFile = argv[2];
+    }
+    SetWindowIcon(MineIcon());
+    return RunWithSdlHost(RunProgram, Request);
+  }
   if (AsksHelp || AsksVersion) {
     std::fprintf(stderr, "vordelimus: unexpected argument after %s: %s\n", argv[1], argv[2]);
   } else {

@@ -158,9 +158,12 @@ class PacedHost final : public Host {
       Show();
     }
     for (;;) {
-      if (Stepping) return;
+      if (Stepping) {
+        FrameHeld = false;
+        return;
+      }
       if (State.Paused) {
-        ShowFrameNow();
+        if (!FrameHeld) ShowFrameNow();
         Steer(Ask(std::nullopt));
         continue;
       }
@@ -168,6 +171,7 @@ class PacedHost final : public Host {
       if (Now >= Due) break;
       Steer(Ask(RealMsUntil(Due - Now)));
     }
+    FrameHeld = false;
     if (Screen.RealMilliseconds() - LastAsked >= LongestDeafMs) Steer(Ask(0));
     if (Due > State.AtMs) {
       const bool NewSecond = Due / 1000 != State.AtMs / 1000;
@@ -250,6 +254,7 @@ class PacedHost final : public Host {
     for (const PixelRect& Rect : Pending) MarkChanged(Rect);
     Gate.Present();
     for (const PixelRect& Rect : Pending) MarkChanged(Rect);
+    FrameHeld = true;
   }
 
   void Show() { Screen.ShowPlaybackState(State); }
@@ -261,6 +266,8 @@ class PacedHost final : public Host {
   PlaybackState State;
   bool Started = false;
   bool Stepping = false;
+  // The frame as drawn so far has been shown, and nothing was served since.
+  bool FrameHeld = false;
   std::uint64_t BaseMs = 0;
   std::uint64_t BaseRealMs = 0;
   std::uint64_t LastAsked = 0;
@@ -277,7 +284,7 @@ std::string_view SpeedName(int Speed) {
 }
 
 int WatchReplay(const ReplayLog& Log, Host& Live, PlaybackScreen& Screen, int (*Program)()) {
-  const ScratchFolder Scratch;
+  const ScratchRunFolder Scratch;
   if (!Scratch.Ok()) {
     std::fprintf(stderr, "vordelimus: no scratch folder for the replay: %s\n",
                  Scratch.Error().c_str());

@@ -19,7 +19,7 @@ constexpr const char* DataHome = "XDG_DATA_HOME";
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
+ScratchRunFolder::ScratchRunFolder() {
   std::error_code Err;
   const std::filesystem::path Current = std::filesystem::current_path(Err);
   if (!Err) Before = Current.string();
@@ -44,7 +44,7 @@ ScratchFolder::ScratchFolder() {
     Failure = std::string(DataHome) + ": " + std::strerror(errno);
 }
 
-ScratchFolder::~ScratchFolder() {
+ScratchRunFolder::~ScratchRunFolder() {
   if (DataHomeBefore) {
     setenv(DataHome, DataHomeBefore->c_str(), 1);
   } else {

@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-class ScratchFolder {
+class ScratchRunFolder {
  public:
   // Makes the folder and moves into it; Ok() tells whether it went, Error() why not.
-  ScratchFolder();
+  ScratchRunFolder();
   // Back to the folder and the XDG_DATA_HOME of before, and the scratch folder removed with all
   // it holds.
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchRunFolder();
+  ScratchRunFolder(const ScratchRunFolder&) = delete;
+  ScratchRunFolder& operator=(const ScratchRunFolder&) = delete;
 
   bool Ok() const { return Error().empty(); }
   const std::string& Error() const { return Failure; }

@@ -31,14 +31,14 @@ expect_in() {  # STREAM-NAME TEXT WANTED
   grep -qF -- "$3" <<< "$2" || fail "$current: $1 lacks '$3'"
 }
 
-usage="usage: vordelimus [-h | --help | -v | --version | --verify FILE]"
+usage="usage: vordelimus [-h | -v | --verify FILE | --replay FILE | --record FILE]"
 for option in --help -h; do
   run "$option" "$option"
   expect_code 0
   [ -z "$err" ] || fail "$option wrote on standard error: $err"
   for wanted in "$usage" "-h, --help" "-v, --version" "left button steps" "right button" \
                 "Esc" "quits at once" "Tab" "E X S D" "Space steps" "backslash" \
-                "Alt+Enter or F11" \
+                "Alt+Enter or F11" "--replay FILE" "--record FILE" "toplist-1.replay" \
                 "toplist.dat in the current folder if one is there, otherwise" \
                 "\$XDG_DATA_HOME/vordelimus/toplist.dat (~/.local/share/vordelimus/toplist.dat)"; do
     expect_in stdout "$out" "$wanted"
@@ -59,7 +59,8 @@ done
 
 # Anything else: the usage on standard error, nothing on standard output, exit code 64.
 bad_cases=("-H" "-V" "-hv" "--HELP" "help" "--help=1" "--versions" "" "-" "--help --version"
-           "-h -v" "--version extra" "-v extra" "x --help" "--verify" "--verify a b")
+           "-h -v" "--version extra" "-v extra" "x --help" "--verify" "--verify a b" "--replay"
+           "--replay a b" "--record" "--record a b")
 for words in "${bad_cases[@]}"; do
   if [ -z "$words" ]; then run "an empty argument" ""; else read -ra args <<< "$words"; run "$words" "${args[@]}"; fi
   expect_code 64
@@ -89,6 +90,15 @@ verify_case "--verify of a replay of other rules" 1 stderr "does not match this 
 run "--verify of no file" --verify "$scratch/none.replay"
 expect_code 1
 expect_in stderr "$err" "none.replay: No such file or directory"
+# --replay reads its file as --verify does, before any window opens: a file that is missing or
+# breaks the format is refused with its line and exit code 1.
+run "--replay of no file" --replay "$scratch/none.replay"
+expect_code 1
+expect_in stderr "$err" "none.replay: No such file or directory"
+sed 's/^0 seed 424242$/0 seed 1/' "$won" > "$scratch/damaged.replay"
+run "--replay of a damaged replay" --replay "$scratch/damaged.replay"
+expect_code 1
+expect_in stderr "$err" "damaged.replay: line 6: the first seed"
 
 # A help that cannot be written is an error, not a silent success.
 if [ -w /dev/full ]; then

@@ -12,6 +12,12 @@ bool EventWait::WaitForEvent(SDL_Event& Event) {
   return Got;
 }
 
+bool EventWait::WaitForEvent(SDL_Event& Event, std::uint32_t TimeoutMs) {
+  const bool Got = Wait(Event, TimeoutMs);
+  LastAskedMs = SDL_GetTicks64();
+  return Got;
+}
+
 void EventWait::PollIfDue() {
   const std::uint64_t Now = SDL_GetTicks64();
   if (Now == LastAskedMs) return;
@@ -25,4 +31,8 @@ void SdlEventWait::Poll() {
 
 bool SdlEventWait::Wait(SDL_Event& Event) {
   return SDL_WaitEvent(&Event) != 0;
+}
+
+bool SdlEventWait::Wait(SDL_Event& Event, std::uint32_t TimeoutMs) {
+  return SDL_WaitEventTimeout(&Event, static_cast<int>(TimeoutMs)) != 0;
 }

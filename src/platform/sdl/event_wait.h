@@ -16,6 +16,8 @@ class EventWait {
   // Blocks until an event is in SDL's queue and takes it out into Event: false only where SDL's
   // own wait failed, and Event holds nothing.
   bool WaitForEvent(SDL_Event& Event);
+  // The same for at most TimeoutMs: false also when the time came first.
+  bool WaitForEvent(SDL_Event& Event, std::uint32_t TimeoutMs);
 
   // Has SDL read what the display server has sent, unless a wait or a poll did within this
   // millisecond. The program polls in bursts; asking the display server more than once a
@@ -28,6 +30,7 @@ class EventWait {
 
  private:
   virtual bool Wait(SDL_Event& Event) = 0;
+  virtual bool Wait(SDL_Event& Event, std::uint32_t TimeoutMs) = 0;
 
   std::uint64_t LastAskedMs = ~std::uint64_t{0};
 };
@@ -39,4 +42,5 @@ class SdlEventWait final : public EventWait {
 
  private:
   bool Wait(SDL_Event& Event) override;
+  bool Wait(SDL_Event& Event, std::uint32_t TimeoutMs) override;
 };

@@ -21,6 +21,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
+#include "platform/paced_playback.h"
 #include "platform/pckeys.h"
 #include "platform/runtime.h"
 #include "platform/sdl/frame_scaling.h"
@@ -329,7 +330,8 @@ void SdlHost::MakeArrow(int Scale) {
 }
 
 void SdlHost::PostPointer() {
-  if (!Pointer) return;
+  // A replay's pointer is the replay's alone.
+  if (!Pointer || Watching) return;
   int WindowWidth = 0;
   int WindowHeight = 0;
   int PixelWidth = 0;
@@ -500,6 +502,98 @@ void SdlHost::Pump(bool Wait) {
   if (RedrawPending) RedrawAll();
   // The drawn arrow follows motion and MouseMoveTo at once; the host's cursor needs no frame.
   if (PointerShown == PointerMode::DrawnArrow) SyncCursor();
+}
+
+PlaybackKey SdlHost::ApplyPlaybackEvent(const SDL_Event& Event) {
+  switch (Event.type) {
+    case SDL_QUIT:
+    case SDL_WINDOWEVENT:
+      // The window's own events as in a pump: a close ends the watching.
+      ApplyEvent(Event);
+      return PlaybackKey::None;
+    case SDL_MOUSEMOTION:
+      MotionQueued = false;
+      return PlaybackKey::None;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode Sym = Event.key.keysym.sym;
+      const bool Shift = (Event.key.keysym.mod & KMOD_SHIFT) != 0;
+      PlaybackKey Key = PlaybackKey::None;
+      if (Sym == SDLK_SPACE) Key = PlaybackKey::PauseOrResume;
+      if (Sym == SDLK_RIGHT) Key = PlaybackKey::Step;
+      if (Sym == SDLK_ESCAPE) Key = PlaybackKey::End;
+      if (Sym == SDLK_PLUS || Sym == SDLK_KP_PLUS || (Sym == SDLK_EQUALS && Shift)) {
+        Key = PlaybackKey::Faster;
+      }
+      if (Sym == SDLK_MINUS || Sym == SDLK_KP_MINUS) Key = PlaybackKey::Slower;
+      SDL_Event Next;
+      const bool TextBehind =
+          SDL_PeepEvents(&Next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+          Next.type == SDL_TEXTINPUT;
+      if (Key == PlaybackKey::Faster || Key == PlaybackKey::Slower) {
+        // The key's own + or - behind it is the same press.
+        if (TextBehind) SDL_PeepEvents(&Next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        return Key;
+      }
+      if (Key != PlaybackKey::None) return Key;
+      const std::optional<std::string_view> Text =
+          TextBehind ? std::optional<std::string_view>(Next.text.text) : std::nullopt;
+      if (ActionOfKey(Event.key, Text).ToggleFullScreen) ToggleFullScreen();
+      return PlaybackKey::None;
+    }
+    case SDL_TEXTINPUT: {
+      // Where + and - lie elsewhere on the keyboard (Shift+3 and the key beside the right Shift on
+      // a Hungarian one), their text tells them.
+      const std::string_view Text = Event.text.text;
+      if (Text == "+") return PlaybackKey::Faster;
+      if (Text == "-") return PlaybackKey::Slower;
+      return PlaybackKey::None;
+    }
+    default:
+      return PlaybackKey::None;
+  }
+}
+
+PlaybackKey SdlHost::WaitForPlaybackKey(std::optional<std::uint64_t> TimeoutMs) {
+  const std::uint64_t Deadline = TimeoutMs ? SDL_GetTicks64() + *TimeoutMs : 0;
+  for (;;) {
+    SyncCursor();
+    if (RedrawPending) RedrawAll();
+    SDL_Event Event;
+    PlaybackKey Key = PlaybackKey::None;
+    bool Got = false;
+    if (!TimeoutMs) {
+      Got = Events->WaitForEvent(Event);
+    } else {
+      const std::uint64_t Now = SDL_GetTicks64();
+      if (Now < Deadline) {
+        Got = Events->WaitForEvent(Event, static_cast<std::uint32_t>(Deadline - Now));
+      } else {
+        Events->PollIfDue();
+      }
+    }
+    if (Got) Key = ApplyPlaybackEvent(Event);
+    while (Key == PlaybackKey::None &&
+           SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      Key = ApplyPlaybackEvent(Event);
+    }
+    if (FullScreenDue) ApplyFullScreen();
+    if (RedrawPending) RedrawAll();
+    if (Key != PlaybackKey::None) return Key;
+    if (TimeoutMs && SDL_GetTicks64() >= Deadline) return PlaybackKey::None;
+  }
+}
+
+void SdlHost::ShowPlaybackState(const PlaybackState& State) {
+  std::string Wanted = "VORDELIMUS - replay ";
+  if (State.Ended) {
+    Wanted += "ended";
+  } else {
+    Wanted += SpeedName(State.Speed);
+    if (State.Paused) Wanted += ", paused";
+  }
+  if (Wanted == Title || Window == nullptr) return;
+  Title = Wanted;
+  SDL_SetWindowTitle(Window, Title.c_str());
 }
 
 void SetWindowIcon(IconBitmap Picture) {

@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+// run_mode.h, which the caller includes: the X11 headers that the window's tests include before
+// this one define None, a name of the playback keys.
+struct RunRequest;
+
 // Opens SDL and the window, installs the host, runs Program until it returns or ends the program
 // (ProgramExit, a closed window), closes SDL and returns the exit code.
 int RunWithSdlHost(int (*Program)());
+// The same, the run as Request asks (run_mode.h): played and recorded in memory, recorded to a
+// file, or a replay watched in the window.
+int RunWithSdlHost(int (*Program)(), const RunRequest& Request);
 
 // How the host shows the mouse driver's pointer.
 enum class PointerMode {

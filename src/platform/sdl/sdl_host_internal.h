@@ -8,18 +8,22 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/paced_playback.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/frame_scaling.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/x11_window.h"
 
-class SdlHost final : public Host {
+class SdlHost final : public Host, public PlaybackScreen {
  public:
-  explicit SdlHost(PointerMode Mode) : PointerShown(Mode) {}
+  // Watching, the host shows a replayed run: its own pointer, buttons and keys go to nobody but
+  // the player (WaitForPlaybackKey), and the mouse driver's pointer is the replay's.
+  explicit SdlHost(PointerMode Mode, bool Watch = false) : PointerShown(Mode), Watching(Watch) {}
   // Makes the window, hidden until graphics mode starts, and starts taking SDL's events; false
   // when SDL makes no window.
   bool Open();
@@ -32,7 +36,15 @@ class SdlHost final : public Host {
   void WarpPointer(int X, int Y) override;
   void GraphicsModeChanged(bool On) override;
 
+  // PlaybackScreen
+  PlaybackKey WaitForPlaybackKey(std::optional<std::uint64_t> TimeoutMs) override;
+  void ShowPlaybackState(const PlaybackState& State) override;
+  std::uint64_t RealMilliseconds() override { return SDL_GetTicks64(); }
+
  private:
+  // One event while watching: the window's as in a pump, a playback key's meaning, the rest
+  // nothing.
+  PlaybackKey ApplyPlaybackEvent(const SDL_Event& Event);
   // Feeds one event into the key buffer, the mouse driver or the window's state. True when the
   // event changed the buttons: the pump then stops, so that the motion behind a press waits for
   // the next pump and the program reads the press where the pointer was. (A press released before
@@ -102,6 +114,8 @@ class SdlHost final : public Host {
   // The window's size when full screen was last asked for.
   PixelSize Windowed;
   const PointerMode PointerShown;
+  const bool Watching;
+  std::string Title = "VORDELIMUS";
   SDL_Surface* ArrowImage = nullptr;
   SDL_Cursor* Arrow = nullptr;
   int ArrowScale = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/run_mode.h"
 #include "platform/runtime.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_host.h"
@@ -98,7 +99,7 @@ class QuitSignalsHeld {
   struct sigaction HangUpBefore {};
 };
 
-int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
+int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode, const RunRequest& Request) {
   const QuitSignalsHeld Signals;
   const X11QuietAboutWindowsGone Quiet;
   // Without this SDL probes a GL driver for an accelerated window surface: 100 ms of start-up,
@@ -130,14 +131,19 @@ int RunWithSdlHostIn(int (*Program)(), std::optional<PointerMode> Mode) {
   // Decided once, from the video driver SDL opened: see PointerModeFor.
   const char* WaylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
   const bool WaylandSession = WaylandDisplay != nullptr && *WaylandDisplay != '\0';
-  SdlHost TheHost(Mode ? *Mode : PointerModeFor(SDL_GetCurrentVideoDriver(), WaylandSession));
+  // A replay's pointer is drawn where the replay has it: the host's cursor stays the viewer's.
+  const bool Watching = Request.What == RunRequest::Mode::Watch;
+  SdlHost TheHost(Mode       ? *Mode
+                  : Watching ? PointerMode::DrawnArrow
+                             : PointerModeFor(SDL_GetCurrentVideoDriver(), WaylandSession),
+                  Watching);
   if (!TheHost.Open()) {
     std::fprintf(stderr, "vordelimus: cannot open the window: %s\n", SDL_GetError());
     SDL_Quit();
     return 1;
   }
   UseHost(&TheHost);
-  const int Code = RunToExit(Program);
+  const int Code = RunAsAsked(TheHost, &TheHost, Program, Request);
   Signals.Hold();
   UseHost(nullptr);
   TheHost.Close();
@@ -159,9 +165,13 @@ PointerMode PointerModeFor(const char* VideoDriver, bool WaylandSession) {
 }
 
 int RunWithSdlHost(int (*Program)()) {
-  return RunWithSdlHostIn(Program, std::nullopt);
+  return RunWithSdlHostIn(Program, std::nullopt, RunRequest{});
 }
 
 int RunWithSdlHost(int (*Program)(), PointerMode Mode) {
-  return RunWithSdlHostIn(Program, Mode);
+  return RunWithSdlHostIn(Program, Mode, RunRequest{});
+}
+
+int RunWithSdlHost(int (*Program)(), const RunRequest& Request) {
+  return RunWithSdlHostIn(Program, std::nullopt, Request);
 }

@@ -11,9 +11,11 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -297,6 +299,20 @@ void X11Window::WaitForInput() {
   sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
+void X11Window::WaitForInput(std::uint32_t TimeoutMs) {
+  if (Display == nullptr) return;
+  ::Display* X = XDisplayOf(Display);
+  sigset_t Before;
+  sigprocmask(SIG_BLOCK, &QuitSignals(), &Before);
+  if (XPending(X) == 0) {
+    pollfd Connection{ConnectionNumber(X), POLLIN, 0};
+    const timespec Timeout{static_cast<time_t>(TimeoutMs / 1000),
+                           static_cast<long>(TimeoutMs % 1000) * 1000000L};
+    ppoll(&Connection, 1, &Timeout, &Before);
+  }
+  sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
 void X11Window::NewBatch() {
   if (Hook.Budget) Hook.Budget->NewBatch();
   for (InputHook::Held* Kind : {&Hook.Configure, &Hook.Exposure, &Hook.Crossing, &Hook.Keymap}) {
@@ -318,6 +334,20 @@ bool X11Window::Wait(SDL_Event& Event) {
     if (SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
     ThinQueuedInput();
     WaitForInput();
+  }
+}
+
+bool X11Window::Wait(SDL_Event& Event, std::uint32_t TimeoutMs) {
+  const std::uint64_t Deadline = SDL_GetTicks64() + TimeoutMs;
+  ThinQueuedInput();
+  for (;;) {
+    SDL_PumpEvents();
+    NewBatch();
+    if (SDL_PeepEvents(&Event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    const std::uint64_t Now = SDL_GetTicks64();
+    if (Now >= Deadline) return false;
+    ThinQueuedInput();
+    WaitForInput(static_cast<std::uint32_t>(Deadline - Now));
   }
 }
 
@@ -354,6 +384,9 @@ void X11Window::TellSdlSize(int /*BelievedWidth*/, int /*BelievedHeight*/, int /
 // Never bound, so never the host's wait.
 void X11Window::Poll() {}
 bool X11Window::Wait(SDL_Event& /*Event*/) {
+  return false;
+}
+bool X11Window::Wait(SDL_Event& /*Event*/, std::uint32_t /*TimeoutMs*/) {
   return false;
 }
 X11QuietAboutWindowsGone::X11QuietAboutWindowsGone() = default;

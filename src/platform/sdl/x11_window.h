@@ -34,6 +34,8 @@ class X11Window final : public EventWait {
  private:
   // Pumps SDL until it has an event, blocking on the X connection between pumps.
   bool Wait(SDL_Event& Event) override;
+  // The same, with the blocks on the X connection bounded by what is left of TimeoutMs.
+  bool Wait(SDL_Event& Event, std::uint32_t TimeoutMs) override;
 
   // Before SDL pumps: takes in what the server has sent and, once that is more than anybody
   // makes between two polls, drops the motions and size changes that later ones make stale; then
@@ -49,6 +51,8 @@ class X11Window final : public EventWait {
   // message could reach the server after the window was gone, a BadWindow that Xlib's default
   // handler answers with exit code 1.
   void WaitForInput();
+  // At most TimeoutMs (see WaitForInput).
+  void WaitForInput(std::uint32_t TimeoutMs);
 
   // After SDL pumped: everything read so far has gone to SDL, and from it to the host: a new
   // batch begins.
