@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return 0;
   }
   if (Log.Lines.size() != Log.Events.size()) Broken("the events' lines", "not one each");
+  if (Log.Start > Log.Events.size()) Broken("a start past the events", std::to_string(Log.Start));
   const std::string Written = WriteReplay(Log);
   if (Written.size() > Size + 1) Broken("a log writes longer than its file", Written);
   ReplayLog Again;

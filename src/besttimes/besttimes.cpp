@@ -2,8 +2,10 @@
 // then their holders' names), the table on screen and the entry of a new record after a win.
 #include "besttimes/besttimes.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +22,9 @@
 #include "platform/datafolder.h"
 #include "platform/filelock.h"
 #include "platform/graph.h"
+#include "platform/recording.h"
 #include "platform/regularfile.h"
+#include "platform/replacement.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
 #include "screen/cells.h"
@@ -91,12 +95,55 @@ void MakeTableFolder() {
   if (BestTimesFile != LocalName) MakeFolders(BestTimesFile.substr(0, BestTimesFile.rfind('/')));
 }
 
-void WriteTable(const std::array<std::string, 7>& Lines) {
-  TextFile F;
+// Begins the table's replacement with Lines written; the close of F puts them in its place.
+void BeginTable(TextFile& F, const std::array<std::string, 7>& Lines) {
   MakeTableFolder();
   CreateTextFile(F, BestTimesFile);
   for (int I = 1; I <= 6; ++I) WriteTextLine(F, Lines[static_cast<std::size_t>(I)]);
+}
+
+void WriteTable(const std::array<std::string, 7>& Lines) {
+  TextFile F;
+  BeginTable(F, Lines);
   CloseTextFile(F);
+}
+
+// Whether a replay can be put at Name: a regular file there that we may write, or none and a
+// folder that takes a new file. A record is not lost for its replay: where the folder takes the
+// table only in place (a folder the player may not write), it is saved without one.
+bool ReplayPlaceTakesIt(const std::string& Name) {
+  struct stat Info {};
+  if (stat(Name.c_str(), &Info) == 0) {
+    return S_ISREG(Info.st_mode) && access(Name.c_str(), W_OK) == 0;
+  }
+  if (errno != ENOENT) return false;
+  const std::size_t Slash = Name.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "."
+                             : Slash == 0               ? "/"
+                                                        : Name.substr(0, Slash);
+  return access(Folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// The table of Now saved, and with it the replay of the won field when the run is recorded. The
+// replay goes in with the table's own care, and only with the table: both replacements are begun
+// before either is put in place, the table's first, so a table that fails leaves the old table
+// and the old replay. A recording that was cut cannot replay the field: the level's old replay,
+// which replays another time, is removed. Without a recorder the replays are left alone.
+void SaveTableAndReplay(const std::array<std::string, 7>& Now) {
+  const RecordingHost* Recorder = CurrentRecording();
+  const std::string Replay = Recorder != nullptr ? Recorder->FieldReplayText(Level) : "";
+  const std::string ReplayName = BestTimeReplayFile(Level);
+  TextFile Table;
+  BeginTable(Table, Now);
+  FileReplacement ReplayFile;
+  if (!Replay.empty() && ReplayPlaceTakesIt(ReplayName)) ReplayFile.Begin(ReplayName);
+  CloseTextFile(Table);
+  if (Recorder == nullptr) return;
+  if (Replay.empty()) {
+    unlink(ReplayName.c_str());
+    return;
+  }
+  ReplayFile.Finish(Replay);
 }
 
 void ReadTable(TextFile& F, std::array<std::string, 7>& Lines) {
@@ -128,7 +175,7 @@ void SaveRecord() {
   Now[static_cast<std::size_t>(Level)] = std::to_string(WinSeconds);
   Now[static_cast<std::size_t>(Level + 3)] = WinnerName;
   BestTimesLines = Now;
-  SaveBestTimes();
+  SaveTableAndReplay(Now);
 }
 
 }  // namespace
@@ -151,6 +198,12 @@ std::int16_t TimeValue(std::string_view Text) {
   if (Negative) Value = -Value;
   if (Value < -32768 || Value > 32767) return 0;
   return static_cast<std::int16_t>(Value);
+}
+
+std::string BestTimeReplayFile(int TheLevel) {
+  const std::size_t Slash = BestTimesFile.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "" : BestTimesFile.substr(0, Slash + 1);
+  return Folder + "toplist-" + std::to_string(TheLevel) + ".replay";
 }
 
 void ChooseBestTimesFile() {

@@ -36,6 +36,9 @@ inline constexpr std::string_view BestTimesName = "toplist.dat";
 // first use ends the game with the error report.
 extern std::string BestTimesFile;
 void ChooseBestTimesFile();
+// The replay of a level's best time (1 to 3), beside the table: toplist-1.replay and so on. It is
+// written with the table when a recorded run saves a record (docs/REPLAY.md).
+std::string BestTimeReplayFile(int Level);
 
 // Reads the table into BestTimesLines, made with the defaults when there is none, and remembers
 // which file it was: a record after a win is written only over that file (or over the table

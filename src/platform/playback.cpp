@@ -118,7 +118,10 @@ void ReplayHost::Pump(bool Wait) {
 void ReplayHost::Present() {
   // Without a presenter the frame is dropped, as a host's present takes it: the program's next
   // reads depend on whether its frame is still to be shown.
-  if (Presenter != nullptr) {
+  if (Presenter != nullptr && !BeforeStart()) {
+    // The presenter saw none of the frames before: the first it sees is the whole screen.
+    if (!Shown) MarkChanged(PixelRect{0, 0, ScreenWidth - 1, ScreenHeight - 1});
+    Shown = true;
     Presenter->Present();
   } else {
     TakeChangedRects();
@@ -139,7 +142,7 @@ std::uint32_t ReplayHost::TimeOfDayCentiseconds() {
 }
 
 void ReplayHost::WarpPointer(int X, int Y) {
-  if (Presenter != nullptr) Presenter->WarpPointer(X, Y);
+  if (Presenter != nullptr && !BeforeStart()) Presenter->WarpPointer(X, Y);
   PostInputsOf(ReplayEvent::Kind::Warp);
 }
 

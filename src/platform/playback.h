@@ -29,7 +29,9 @@ class ReplayHost : public Host, private ReadingsTap {
  public:
   // Presenter shows the frames and follows the pointer's warps (the window, the page, a test's
   // host); without one nothing is shown, and each frame is dropped where it would be presented. The
-  // player watches the files read until it goes.
+  // events before the log's Start are served unseen: their frames and warps are dropped too, and
+  // the first frame from Start on goes to the presenter whole. The player watches the files read
+  // until it goes.
   explicit ReplayHost(const ReplayLog& Log, Host* Presenter = nullptr);
   ~ReplayHost() override;
   ReplayHost(const ReplayHost&) = delete;
@@ -38,6 +40,10 @@ class ReplayHost : public Host, private ReadingsTap {
   // How far the run has come: the events served, of all.
   std::size_t Served() const { return Next; }
   bool AtEnd() const { return Next == Log.Events.size(); }
+  // The event the replay is shown from (ReplayLog::Start), and whether the events served so far
+  // are still before it: a player that keeps the recorded pace serves those at once.
+  std::size_t StartEvent() const { return Log.Start; }
+  bool BeforeStart() const { return Next < Log.Start; }
   // The milliseconds of the next event (of the last when all are served): a player that keeps the
   // recorded pace waits until then.
   std::uint64_t NextMs() const;
@@ -71,4 +77,5 @@ class ReplayHost : public Host, private ReadingsTap {
   Host* Presenter;
   std::size_t Next = 0;
   std::uint64_t PumpsLeft = 0;  // of the pump line being served, after the current one
+  bool Shown = false;           // a frame went to the presenter
 };

@@ -23,20 +23,42 @@ constexpr std::size_t HeaderRoom = 256;
 constexpr std::size_t CountRoom = 10;
 constexpr std::uint64_t MaxPumpsOnALine = 1000000000;
 
+RecordingHost* Current = nullptr;
+
 }  // namespace
 
-RecordingHost::RecordingHost(Host& TheInner, std::string_view ProgramVersion, int Level,
+RecordingHost* CurrentRecording() {
+  return Current;
+}
+
+RecordingHost::RecordingHost(Host& TheInner, std::string_view ProgramVersion, int StartLevel,
                              std::size_t MaxBytes)
     : Inner(TheInner),
       Start(TheInner.Milliseconds()),
       Budget(MaxBytes > HeaderRoom ? MaxBytes - HeaderRoom : 0) {
   Recorded.ProgramVersion = std::string(ProgramVersion.substr(0, ReplayMaxVersion));
-  Recorded.Level = Level;
+  Recorded.Level = StartLevel;
   SetReadingsTap(this);
+  Current = this;
 }
 
 RecordingHost::~RecordingHost() {
   if (CurrentReadingsTap() == this) SetReadingsTap(nullptr);
+  if (Current == this) Current = nullptr;
+}
+
+std::string RecordingHost::FieldReplayText(int FieldLevel) const {
+  if (Recorded.Cut) return {};
+  ReplayLog Field = Recorded;
+  Field.Level = FieldLevel;
+  Field.Start = 0;
+  for (std::size_t I = Field.Events.size(); I-- > 0;) {
+    if (Field.Events[I].What == ReplayEvent::Kind::Seed) {
+      Field.Start = I;
+      break;
+    }
+  }
+  return WriteReplay(Field);
 }
 
 std::uint64_t RecordingHost::SinceStart() {

@@ -16,11 +16,15 @@
 #include "platform/readings.h"
 #include "platform/replay.h"
 
+class RecordingHost;
+// The recorder of the run, or none (nullptr): each recorder is it from its making to its end.
+RecordingHost* CurrentRecording();
+
 class RecordingHost : public Host, private ReadingsTap {
  public:
   // Starts recording at once: the milliseconds count from here, and the platform's readings are
-  // watched until the recorder goes. Level is the level the run starts at (the header's).
-  RecordingHost(Host& Inner, std::string_view ProgramVersion, int Level,
+  // watched until the recorder goes. StartLevel is the level the run starts at (the header's).
+  RecordingHost(Host& Inner, std::string_view ProgramVersion, int StartLevel,
                 std::size_t MaxBytes = ReplayMaxBytes);
   ~RecordingHost() override;
   RecordingHost(const RecordingHost&) = delete;
@@ -29,6 +33,10 @@ class RecordingHost : public Host, private ReadingsTap {
   const ReplayLog& Log() const { return Recorded; }
   // The bytes of the log as a file now, so far as it has been recorded.
   std::string FileText() const { return WriteReplay(Recorded); }
+  // The replay of the field on the board now, as a file: the whole log so far, shown from the
+  // last time-of-day reading (the one that placed the field's mines) on, with FieldLevel in its
+  // header. Empty when the log was cut: it cannot replay that field.
+  std::string FieldReplayText(int FieldLevel) const;
 
   // Host
   void Pump(bool Wait) override;

@@ -260,6 +260,7 @@ std::string WriteReplay(const ReplayLog& Log) {
   Text += "seed " + std::to_string(Log.Seed) + "\n";
   Text += "level " + std::to_string(Log.Level) + "\n";
   Text += Log.Cut ? "recording cut\n" : "recording whole\n";
+  Text += "start " + std::to_string(Log.Start) + "\n";
   for (const ReplayEvent& Event : Log.Events) Text += ReplayEventLine(Event) + "\n";
   Text += "end\n";
   return Text;
@@ -305,6 +306,11 @@ ReplayParse ParseReplay(std::string_view Text, ReplayLog& Log) {
     return Refuse(Lines.Number, "expected \"recording whole\" or \"recording cut\"");
   }
   Log.Cut = Value == "cut";
+  std::optional<std::uint64_t> Start;
+  if (!Header("start", Value) || !(Start = Number(Value, MaxCount))) {
+    return Refuse(Lines.Number, "expected \"start\" and the number of the event shown first");
+  }
+  const std::size_t StartLine = Lines.Number;
   bool Ended = false;
   std::optional<std::uint32_t> FirstSeed;
   while (Lines.Next(Line)) {
@@ -328,6 +334,11 @@ ReplayParse ParseReplay(std::string_view Text, ReplayLog& Log) {
     Log.Lines.push_back(Lines.Number);
   }
   if (!Ended) return Refuse(Lines.Number + 1, "the file ends before \"end\"");
+  if (*Start > Log.Events.size()) {
+    return Refuse(StartLine, "the replay starts at event " + std::to_string(*Start) +
+                                 " but has only " + std::to_string(Log.Events.size()));
+  }
+  Log.Start = static_cast<std::size_t>(*Start);
   if (!FirstSeed && Log.Seed != 0) return Refuse(3, "the header's seed is read by no event");
   return ReplayParse{true, {}};
 }

@@ -44,8 +44,10 @@ struct ReplayEvent {
 struct ReplayLog {
   std::string ProgramVersion;  // the version of the program that recorded it
   std::uint32_t Seed = 0;      // the first seed reading of the events (0 when there is none)
-  int Level = 0;               // the level played at the start: 1 to 3 a preset one, 0 custom
+  int Level = 0;               // the level of the field shown from Start: 1 to 3 preset, 0 custom
   bool Cut = false;            // the log reached its bound and stopped there
+  // The event the replay is shown from: a player serves the events before it at once and shows
+  // nothing of them. A best time's replay starts at its field's seed; a whole run's at 0.
   std::size_t Start = 0;
   std::vector<ReplayEvent> Events;
   // The line of the file each event came from (a parsed log only; empty for a recorded one).

@@ -22,12 +22,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.h"
 #include "game/program.h"
 #include "platform/codepage.h"
+#include "platform/recording.h"
 #include "support/file_shapes.h"
 #include "support/scratch_dir.h"
 
@@ -189,6 +191,8 @@ struct FaultCase {
   // Where the game keeps its table in the user's data folder (data/ here): what stands at
   // data/vordelimus/toplist.dat afterwards; not looked at when empty.
   std::string Data = "";
+  // The game runs on a recorder, as the window and the page run it: a record writes its replay.
+  bool Recorded = false;
 };
 
 // What the child found, in memory that it shares with the test.
@@ -245,7 +249,11 @@ int PlayCase(const FaultCase& Case, const std::string& Path, Outcome& Out) {
         });
   }
   Game.Start();
-  const HeadlessResult Result = RunHeadless(Script, RunProgram);
+  std::optional<RecordingHost> Recorder;
+  if (Case.Recorded) Recorder.emplace(Script, "0.1-test", 1);
+  const HeadlessResult Result =
+      Recorder ? RunHeadlessOn(*Recorder, RunProgram) : RunHeadless(Script, RunProgram);
+  Recorder.reset();
   if (!Done(BackToRoot(), "back to root")) return 243;
   Out.ExitCode = Result.ExitCode;
   Out.ScriptRanOut = Result.ScriptRanOut;
@@ -419,6 +427,39 @@ TEST(ToplistFaultsTest, EveryShapeOfTheTableEndsInTheViewTheAgainQuestionOrTheEr
        },
        Play::Win, "the name prompt", 101, ErrorLine(101, "File too large"), PlayersFile(OldTable),
        "toplist.dat"},
+      // A recorded run writes the won field's replay beside the table, where the folder takes it;
+      // where it does not, the record is saved without one.
+      {"a recorded win", false, false, [](auto&) { Put("toplist.dat", OldTable, 0644); },
+       Play::Win, Prompted, 0, "", PlayersFile(NewTable), "toplist-1.replay toplist.dat", "",
+       true},
+      {"a recorded win in a read-only folder with a writable table", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         chmod(".", 0555);
+       },
+       Play::Win, Prompted, 0, "", PlayersFile(NewTable), "toplist.dat", "", true},
+      {"a recorded win in a read-only folder with a writable old replay", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         Put("toplist-1.replay", "old", 0644);
+         chmod(".", 0555);
+       },
+       Play::Win, Prompted, 0, "", PlayersFile(NewTable), "toplist-1.replay toplist.dat", "",
+       true},
+      {"a recorded win where a folder has the replay's name", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         Folder("toplist-1.replay");
+       },
+       Play::Win, Prompted, 0, "", PlayersFile(NewTable), "toplist-1.replay toplist.dat", "",
+       true},
+      {"a recorded win on a full disk", true, true,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         Fill("filler");
+       },
+       Play::Win, "the name prompt", 101, ErrorLine(101, "No space left on device"),
+       PlayersFile(OldTable), "filler toplist.dat", "", true},
   };
   auto* Shared = static_cast<Outcome*>(
       mmap(nullptr, sizeof(Outcome), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));

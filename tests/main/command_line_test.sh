@@ -83,7 +83,7 @@ verify_case() {
   if [ "$3" = stdout ]; then expect_in stdout "$out" "$4"; else expect_in stderr "$err" "$4"; fi
 }
 verify_case "--verify of a replay claiming another level" 1 stdout "solved: yes" 's/^level 1$/level 2/'
-verify_case "--verify of a damaged replay" 1 stderr "edited.replay: line 6: the first seed" \
+verify_case "--verify of a damaged replay" 1 stderr "edited.replay: line 7: the first seed" \
   's/^0 seed 424242$/0 seed 1/'
 verify_case "--verify of a replay of other rules" 1 stderr "does not match this program" \
   '0,/ wait 1$/s/ wait 1$/ poll 1/'

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
 #include "platform/mousedriver.h"
 #include "platform/playback.h"
@@ -25,6 +26,7 @@ const std::string EveryEvent =
     "seed 424242\n"
     "level 2\n"
     "recording whole\n"
+    "start 0\n"
     "0 seed 424242\n"
     "0 clock 1000\n"
     "3 poll 4\n"
@@ -63,7 +65,8 @@ TEST(ReplayFileTest, EveryEventReadsBackAsWritten) {
     EXPECT_EQ(Log.ProgramVersion, "0.1");
     EXPECT_EQ(Log.Level, 2);
     ASSERT_EQ(Log.Events.size(), 17u);
-    EXPECT_EQ(Log.Lines.front(), 6u);
+    EXPECT_EQ(Log.Start, 0u);
+    EXPECT_EQ(Log.Lines.front(), 7u);
     const ReplayEvent& File = Log.Events[8];
     EXPECT_EQ(File.FileName(), "toplist.dat");
     EXPECT_EQ(File.FileBytes(), std::string("12\r\n% x\x1A\xFF"));
@@ -72,9 +75,22 @@ TEST(ReplayFileTest, EveryEventReadsBackAsWritten) {
   }
 }
 
+// A replay may be shown from any of its events, or from its end (nothing shown at all).
+TEST(ReplayFileTest, TheStartReadsBackAsWritten) {
+  for (const std::size_t Start : {1u, 9u, 17u}) {
+    std::string Text = EveryEvent;
+    Text.replace(Text.find("start 0"), 7, "start " + std::to_string(Start));
+    ReplayLog Log;
+    const ReplayParse Parsed = ParseReplay(Text, Log);
+    ASSERT_TRUE(Parsed.Ok) << Parsed.Error;
+    EXPECT_EQ(Log.Start, Start);
+    EXPECT_EQ(WriteReplay(Log), Text);
+  }
+}
+
 TEST(ReplayFileTest, AnythingElseIsRefusedWithItsLine) {
   const std::string Head =
-      "vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\n0 seed 7\n";
+      "vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\nstart 0\n0 seed 7\n";
   struct Case {
     std::string Text;
     std::string Error;  // how the message begins
@@ -88,34 +104,44 @@ TEST(ReplayFileTest, AnythingElseIsRefusedWithItsLine) {
       {"vordelimus-replay 1\nprogram 0.1\nseed 4294967296\n", "line 3: expected \"seed\""},
       {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 4\n", "line 4: expected \"level\""},
       {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording some\n", "line 5:"},
-      {Head, "line 7: the file ends before \"end\""},
-      {Head + "end\n0 clock 1\n", "line 8: nothing may follow"},
-      {Head + "\nend\n", "line 7: an event is"},
-      {Head + "1 jump 2\nend\n", "line 7: no event is called \"jump\""},
-      {Head + "5 clock 1\n4 clock 1\nend\n", "line 8: the milliseconds go back"},
-      {Head + "05 clock 1\nend\n", "line 7: the milliseconds"},
-      {Head + "5  clock 1\nend\n", "line 7: no event is called"},
-      {Head + "5 clock 1 \nend\n", "line 7: \"clock\" takes 1 value"},
-      {Head + "5 clock 18446744073709551616\nend\n", "line 7: \"clock\" takes a number"},
-      {Head + "5 poll 0\nend\n", "line 7: \"poll\" takes a number from 1"},
-      {Head + "5 move 640 0\nend\n", "line 7: \"move\" takes a number"},
-      {Head + "5 move 0 480\nend\n", "line 7: \"move\" takes x"},
-      {Head + "5 move 1\nend\n", "line 7: \"move\" takes 2 values"},
-      {Head + "5 present 1\nend\n", "line 7: \"present\" takes no value"},
-      {Head + "5 buttons 8\nend\n", "line 7:"},
-      {Head + "5 key 256\nend\n", "line 7:"},
-      {Head + "5 file =a =%4\nend\n", "line 7: a file's chunk"},
-      {Head + "5 file =a =%4a\nend\n", "line 7: a file's chunk"},
-      {Head + "5 file =a =%41\nend\n", "line 7: a file's chunk"},
-      {Head + "5 file =a =\xC3\xA1\nend\n", "line 7: a file's chunk"},
-      {Head + "5 file = =x\nend\n", "line 7: a file's name"},
-      {Head + "5 file =a%2Fb =x\nend\n", "line 7: a file's name"},
-      {Head + "5 file a =x\nend\n", "line 7: a file's name"},
-      {Head + "5 file =a =" + std::string(4097, 'x') + "\nend\n", "line 7: a file's chunk"},
-      {Head + "5 file =a =" + std::string(ReplayMaxLine, 'x') + "\nend\n", "line 7: the line is"},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\n0 seed 8\nend\n",
-       "line 6: the first seed is not the header's"},
-      {"vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\nend\n",
+      {Head, "line 8: the file ends before \"end\""},
+      {Head + "end\n0 clock 1\n", "line 9: nothing may follow"},
+      {Head + "\nend\n", "line 8: an event is"},
+      {Head + "1 jump 2\nend\n", "line 8: no event is called \"jump\""},
+      {Head + "5 clock 1\n4 clock 1\nend\n", "line 9: the milliseconds go back"},
+      {Head + "05 clock 1\nend\n", "line 8: the milliseconds"},
+      {Head + "5  clock 1\nend\n", "line 8: no event is called"},
+      {Head + "5 clock 1 \nend\n", "line 8: \"clock\" takes 1 value"},
+      {Head + "5 clock 18446744073709551616\nend\n", "line 8: \"clock\" takes a number"},
+      {Head + "5 poll 0\nend\n", "line 8: \"poll\" takes a number from 1"},
+      {Head + "5 move 640 0\nend\n", "line 8: \"move\" takes a number"},
+      {Head + "5 move 0 480\nend\n", "line 8: \"move\" takes x"},
+      {Head + "5 move 1\nend\n", "line 8: \"move\" takes 2 values"},
+      {Head + "5 present 1\nend\n", "line 8: \"present\" takes no value"},
+      {Head + "5 buttons 8\nend\n", "line 8:"},
+      {Head + "5 key 256\nend\n", "line 8:"},
+      {Head + "5 file =a =%4\nend\n", "line 8: a file's chunk"},
+      {Head + "5 file =a =%4a\nend\n", "line 8: a file's chunk"},
+      {Head + "5 file =a =%41\nend\n", "line 8: a file's chunk"},
+      {Head + "5 file =a =\xC3\xA1\nend\n", "line 8: a file's chunk"},
+      {Head + "5 file = =x\nend\n", "line 8: a file's name"},
+      {Head + "5 file =a%2Fb =x\nend\n", "line 8: a file's name"},
+      {Head + "5 file a =x\nend\n", "line 8: a file's name"},
+      {Head + "5 file =a =" + std::string(4097, 'x') + "\nend\n", "line 8: a file's chunk"},
+      {Head + "5 file =a =" + std::string(ReplayMaxLine, 'x') + "\nend\n", "line 8: the line is"},
+      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\n0 seed 0\n",
+       "line 6: expected \"start\""},
+      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart 01\n",
+       "line 6: expected \"start\""},
+      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart -1\n",
+       "line 6: expected \"start\""},
+      {"vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart 3\n"
+       "0 seed 0\n0 clock 1\nend\n",
+       "line 6: the replay starts at event 3 but has only 2"},
+      {"vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\nstart 0\n"
+       "0 seed 8\nend\n",
+       "line 7: the first seed is not the header's"},
+      {"vordelimus-replay 1\nprogram 0.1\nseed 7\nlevel 1\nrecording whole\nstart 0\nend\n",
        "line 3: the header's seed"},
       {Head + std::string(ReplayMaxBytes, 'x'), "line 1: the file is larger"},
   };
@@ -161,7 +187,7 @@ TEST(ReplayFileTest, ThePlayerServesWhatTheRecorderSaw) {
   }
   ClearKeyBuffer();
   EXPECT_EQ(WriteReplay(Log),
-            "vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\n"
+            "vordelimus-replay 1\nprogram 0.1\nseed 0\nlevel 1\nrecording whole\nstart 0\n"
             "0 poll 1\n0 wait 1\n40 key 97\n40 poll 2\n40 clock 40\n"
             "40 file =table.txt =12%0D%0AAnna%0D%0A\n40 file =table.txt =\nend\n");
 
@@ -187,7 +213,7 @@ TEST(ReplayFileTest, ThePlayerServesWhatTheRecorderSaw) {
     Again.Pump(true);
     FAIL() << "a wait where the log has a poll";
   } catch (const ReplayMismatch& Mismatch) {
-    EXPECT_EQ(Mismatch.Line, 6u);
+    EXPECT_EQ(Mismatch.Line, 7u);
     EXPECT_EQ(Mismatch.What,
               "the program reads a pump that waits where the replay has a pump "
               "that does not wait");
@@ -203,7 +229,7 @@ TEST(ReplayFileTest, ThePlayerServesWhatTheRecorderSaw) {
     ReadWholeFile("other.txt");
     FAIL() << "another file's bytes";
   } catch (const ReplayMismatch& Mismatch) {
-    EXPECT_EQ(Mismatch.Line, 11u);
+    EXPECT_EQ(Mismatch.Line, 12u);
   }
   ClearKeyBuffer();
 }
@@ -235,7 +261,7 @@ TEST(ReplayFileTest, WhatAHostPostsOutsideAPumpComesBackInTheSameCall) {
     Recorder.Pump(false);
     Log = Recorder.Log();
   }
-  EXPECT_EQ(WriteReplay(Log).substr(63),
+  EXPECT_EQ(WriteReplay(Log).substr(71),
             "0 wait 1\n0 present\n0 move 100 110\n0 warp\n0 move 301 200\n"
             "0 poll 1\nend\n");
   ResetMouseDriverState();
@@ -250,6 +276,56 @@ TEST(ReplayFileTest, WhatAHostPostsOutsideAPumpComesBackInTheSameCall) {
   Player.Pump(false);
   EXPECT_TRUE(Player.AtEnd());
   ResetMouseDriverState();
+}
+
+// A presenter that keeps the rectangles of each frame it is given, as a window paints them.
+class PaintingHost : public HeadlessHost {
+ public:
+  void Present() override { Frames.push_back(TakeChangedRects()); }
+  std::vector<std::vector<PixelRect>> Frames;
+};
+
+// The events before the start are served unseen: no frame and no warp reaches the presenter, and
+// the first frame it gets from the start on is the whole screen, since it missed the ones before.
+TEST(ReplayFileTest, NothingBeforeTheStartIsShown) {
+  ReplayLog Log;
+  ASSERT_TRUE(ParseReplay("vordelimus-replay 1\nprogram 0.1\nseed 5\nlevel 1\nrecording whole\n"
+                          "start 2\n0 wait 1\n0 clock 0\n7 seed 5\n9 wait 1\nend\n",
+                          Log)
+                  .Ok);
+  PaintingHost Screen;
+  ReplayHost Player(Log, &Screen);
+  EXPECT_EQ(Player.StartEvent(), 2u);
+  const PixelRect Cell{10, 10, 25, 25};
+  MarkChanged(Cell);
+  Player.Present();
+  Player.WarpPointer(50, 60);
+  Player.Pump(true);
+  EXPECT_TRUE(Player.BeforeStart());
+  MarkChanged(Cell);
+  Player.Present();
+  EXPECT_TRUE(Screen.Frames.empty());
+  EXPECT_EQ(Screen.LastWarpX(), -1) << "no warp before the start";
+
+  // The start event is next: from here on the frames are shown.
+  EXPECT_EQ(Player.Milliseconds(), 0u);
+  EXPECT_FALSE(Player.BeforeStart());
+  EXPECT_EQ(Player.TimeOfDayCentiseconds(), 5u);
+  MarkChanged(Cell);
+  Player.Present();
+  Player.WarpPointer(70, 80);
+  MarkChanged(Cell);
+  Player.Present();
+  ASSERT_EQ(Screen.Frames.size(), 2u);
+  ASSERT_EQ(Screen.Frames[0].size(), 1u);
+  EXPECT_EQ(Screen.Frames[0][0].X1, 0);
+  EXPECT_EQ(Screen.Frames[0][0].Y1, 0);
+  EXPECT_EQ(Screen.Frames[0][0].X2, ScreenWidth - 1);
+  EXPECT_EQ(Screen.Frames[0][0].Y2, ScreenHeight - 1);
+  ASSERT_EQ(Screen.Frames[1].size(), 1u);
+  EXPECT_EQ(Screen.Frames[1][0].X2, Cell.X2) << "then only what changed";
+  EXPECT_EQ(Screen.LastWarpX(), 70);
+  TakeChangedRects();
 }
 
 }  // namespace
