@@ -98,7 +98,7 @@ expect_in stderr "$err" "none.replay: No such file or directory"
 sed 's/^0 seed 424242$/0 seed 1/' "$won" > "$scratch/damaged.replay"
 run "--replay of a damaged replay" --replay "$scratch/damaged.replay"
 expect_code 1
-expect_in stderr "$err" "damaged.replay: line 6: the first seed"
+expect_in stderr "$err" "damaged.replay: line 7: the first seed"
 
 # A help that cannot be written is an error, not a silent success.
 if [ -w /dev/full ]; then
