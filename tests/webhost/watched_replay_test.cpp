@@ -12,6 +12,7 @@
 
 #include "e2e/golden.h"
 #include "game/program.h"
+#include "game/replay_check.h"
 #include "platform/headless/headless_host.h"
 #include "platform/playback.h"
 #include "platform/replay.h"
@@ -26,12 +27,17 @@ std::string FileText(const std::string& Name) {
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
+ReplayLog ReadReplay(const std::string& File) {
+  ReplayLog Log;
+  const ReplayParse Parsed = ParseReplay(FileText(File), Log);
+  EXPECT_TRUE(Parsed.Ok) << File << ": " << Parsed.Error;
+  return Log;
+}
+
 // Plays the replay File to its end on a headless screen that credits Credit; the framebuffer then
 // holds its last frame.
 void PlayToTheEnd(const std::string& File, std::string_view Credit) {
-  ReplayLog Log;
-  const ReplayParse Parsed = ParseReplay(FileText(File), Log);
-  ASSERT_TRUE(Parsed.Ok) << File << ": " << Parsed.Error;
+  const ReplayLog Log = ReadReplay(File);
   ScratchFolder Folder;
   HeadlessHost Screen;
   Screen.SetPlatformCredit(Credit);
@@ -48,6 +54,37 @@ void PlayToTheEnd(const std::string& File, std::string_view Credit) {
 TEST(WatchedReplay, TheDesktopsLastFrameIsThePagesButForTheCreditLine) {
   const std::string Replay = std::string(VORDELIMUS_TESTS_DIR) + "/main/won_game.replay";
   const std::string Name = "won_game_replay_end";
+  {
+    SCOPED_TRACE("on the desktop");
+    PlayToTheEnd(Replay, DesktopCredit);
+    ExpectGoldenFrame(Name);
+  }
+  {
+    SCOPED_TRACE("on the page");
+    PlayToTheEnd(Replay, WebCredit);
+    ExpectGoldenFrame(Name, BrowserGoldenFolder(Name));
+  }
+}
+
+// The best time won on the page (tests/web/seeded_win.txt), as the page kept its replay: it proves
+// the win with the page's time and name, and shows the page's last frame here too.
+TEST(WatchedReplay, APageReplayProvesItsWinAndShowsThePagesLastFrame) {
+  const std::string Replay = std::string(VORDELIMUS_TESTS_DIR) + "/web/page_best_time.replay";
+  const ReplayLog Log = ReadReplay(Replay);
+  {
+    ScratchFolder Folder;
+    const ReplayProof Proof = CheckReplay(Log);
+    ASSERT_FALSE(Proof.Mismatch) << "line " << Proof.Mismatch->Line << ": " << Proof.Mismatch->What;
+    EXPECT_TRUE(ProvesItsWin(Log, Proof));
+    EXPECT_EQ(Proof.Level, 1);
+    EXPECT_EQ(Proof.Seconds, 7);
+    // "Bódi Ödön" in the code page.
+    EXPECT_EQ(Proof.Name,
+              "B\xA2"
+              "di \x99"
+              "d\x94n");
+  }
+  const std::string Name = "page_best_time_replay_end";
   {
     SCOPED_TRACE("on the desktop");
     PlayToTheEnd(Replay, DesktopCredit);
