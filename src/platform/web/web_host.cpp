@@ -128,6 +128,18 @@ class WebHost final : public Host, public PlaybackScreen {
   const std::uint64_t StartMs;
 };
 
+// The press of a queued key event: its key, code and modifier bits.
+BrowserKey PressedKey(const int (&Ints)[3], const char* Key, const char* Code) {
+  BrowserKey Pressed{Key, Code};
+  const int Mods = Ints[2];
+  Pressed.Shift = (Mods & ShiftHeld) != 0;
+  Pressed.Ctrl = (Mods & CtrlHeld) != 0;
+  Pressed.Alt = (Mods & AltHeld) != 0;
+  Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
+  Pressed.Meta = (Mods & MetaHeld) != 0;
+  return Pressed;
+}
+
 std::uint32_t WebHost::TimeOfDayCentiseconds() {
   // A page parameter may fix it, so that Randomize gives a known field.
   const double Seed = PageSeed();
@@ -208,17 +220,11 @@ bool WebHost::ApplyEvent(int Kind, const int (&Ints)[3], const char* Key, const 
       PostMouseButtons(Buttons);
       return Buttons != Before;
     }
-    case KeyDown: {
-      BrowserKey Pressed{Key, Code};
-      const int Mods = Ints[2];
-      Pressed.Shift = (Mods & ShiftHeld) != 0;
-      Pressed.Ctrl = (Mods & CtrlHeld) != 0;
-      Pressed.Alt = (Mods & AltHeld) != 0;
-      Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
-      Pressed.Meta = (Mods & MetaHeld) != 0;
-      for (const PcKeyCodes& Codes : CodesOfBrowserKey(Pressed)) PostPcKeyCodes(Codes);
+    case KeyDown:
+      for (const PcKeyCodes& Codes : CodesOfBrowserKey(PressedKey(Ints, Key, Code))) {
+        PostPcKeyCodes(Codes);
+      }
       return false;
-    }
     default:
       return false;
   }
@@ -271,14 +277,7 @@ PlaybackKey WebHost::WaitForPlaybackKey(std::optional<std::uint64_t> TimeoutMs) 
         return static_cast<PlaybackKey>(Ints[0]);
       }
       if (Kind == KeyDown) {
-        BrowserKey Pressed{Key, Code};
-        const int Mods = Ints[2];
-        Pressed.Shift = (Mods & ShiftHeld) != 0;
-        Pressed.Ctrl = (Mods & CtrlHeld) != 0;
-        Pressed.Alt = (Mods & AltHeld) != 0;
-        Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
-        Pressed.Meta = (Mods & MetaHeld) != 0;
-        const PlaybackKey Asked = PlaybackKeyOfBrowserKey(Pressed);
+        const PlaybackKey Asked = PlaybackKeyOfBrowserKey(PressedKey(Ints, Key, Code));
         if (Asked != PlaybackKey::None) return Asked;
       }
       // The pointer and the buttons reach nothing while a replay is watched.
