@@ -7,7 +7,7 @@
 // load, is the committed page_best_time.replay byte for byte (which the native tests play
 // headless to the same last frame), and plays on the page to that frame.
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { advanceClock, chromiumTest, codePageBytes, engine, goldenMismatch, openGame, pagePoint,
@@ -179,20 +179,24 @@ test("the best time won on the page keeps its replay, which plays to the same la
   await context.close();
 });
 
-chromiumTest("the best times' replays are saved beside toplist.dat and load back with it", async () => {
+// The seeded win played on a fresh profile: the table and the replay it stored.
+async function wonTable() {
+  const context = await site.browser.createBrowserContext();
+  const page = await openGame(context, `${site.server.url}?seed=${seed}`, { frozenClock: true });
+  await play(page, (verb) => verb === "toplist");
+  return { context, page, table: await storedToplist(page),
+           replay: await storedFile(page, "toplist-1.replay") };
+}
+
+chromiumTest("the best times' replays are saved beside toplist.dat", async () => {
   const folder = mkdtempSync(join(tmpdir(), "vordelimus-saved-"));
   try {
-    const context = await site.browser.createBrowserContext();
-    const page = await openGame(context, `${site.server.url}?seed=${seed}`, { frozenClock: true });
-    await play(page, (verb) => verb === "toplist");
-    const table = await storedToplist(page);
-    const replay = await storedFile(page, "toplist-1.replay");
+    const { context, page, table, replay } = await wonTable();
     const client = await page.createCDPSession();
     await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder,
                                                        browserContextId: context.id });
     await page.click("#download");
     const saved = (name) => join(folder, name);
-    await page.waitForFunction(() => true);
     for (let i = 0; i < 100 && !(existsSync(saved("toplist.dat")) &&
                                  existsSync(saved("toplist-1.replay"))); ++i) {
       await new Promise((resolve) => setTimeout(resolve, 50));
@@ -201,6 +205,20 @@ chromiumTest("the best times' replays are saved beside toplist.dat and load back
     assert.deepEqual(readFileSync(saved("toplist-1.replay")), replay);
     assert.equal(existsSync(saved("toplist-2.replay")), false, "no replay where no best time is");
     await context.close();
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("the best times' replays load back with toplist.dat, and Undo load takes them back", async () => {
+  const folder = mkdtempSync(join(tmpdir(), "vordelimus-load-"));
+  try {
+    const won = await wonTable();
+    const { table, replay } = won;
+    await won.context.close();
+    const saved = (name) => join(folder, name);
+    writeFileSync(saved("toplist.dat"), table);
+    writeFileSync(saved("toplist-1.replay"), replay);
 
     // Into a fresh profile, both at once: the confirmation shows which times carry a replay.
     const fresh = await site.browser.createBrowserContext();
@@ -222,15 +240,21 @@ chromiumTest("the best times' replays are saved beside toplist.dat and load back
     assert.equal(await folderFile(other, "toplist-1.replay"), null);
     await other.click("#restore");
     assert.deepEqual(await storedFile(other, "toplist-1.replay"), replay);
-    // A replay the reader refuses is refused with its line, and nothing changes.
+    // A replay the reader refuses is refused with its line, and nothing changes; so is a load
+    // without a table.
+    mkdirSync(join(folder, "broken"));
     const broken = join(folder, "broken", "toplist-2.replay");
-    await import("node:fs").then((fs) => fs.mkdirSync(join(folder, "broken")));
     writeFileSync(broken, replay.toString("latin1").replace("\nlevel 1\n", "\nlevel one\n"));
-    await (await other.$("#file")).uploadFile(saved("toplist.dat"), broken);
-    await other.waitForSelector("#refusal[open]");
-    assert.match(await other.$eval("#refusal", (dialog) => dialog.innerText),
-                 /toplist-2\.replay: line 4: /);
-    assert.deepEqual(await storedFile(other, "toplist-1.replay"), replay);
+    for (const [files, reason] of [[[saved("toplist.dat"), broken], /toplist-2\.replay: line 4: /],
+                                   [[saved("toplist-1.replay")], /none of the files is a toplist\.dat/]]) {
+      await (await other.$("#file")).uploadFile(...files);
+      await other.waitForSelector("#refusal[open]");
+      assert.match(await other.$eval("#refusal", (dialog) => dialog.innerText), reason);
+      await other.click("#refusal-close");
+      await other.waitForFunction(() => !document.getElementById("refusal").open);
+      assert.deepEqual(await storedFile(other, "toplist-1.replay"), replay);
+      assert.deepEqual(await storedToplist(other), table);
+    }
     await fresh.close();
   } finally {
     rmSync(folder, { recursive: true, force: true });
