@@ -3,9 +3,10 @@
 // while paused; Esc ends), to the golden last frame that the native tests also find at the end
 // of the same replay played headless (tests/webhost/watched_replay_test.cpp); ?replay= of this
 // site only; a replay that the program's reader refuses, told with its line, and the game as
-// usual; a replay chosen as a file.
+// usual; a replay that this program plays otherwise, ended with its line; a replay chosen as a
+// file.
 import assert from "node:assert/strict";
-import { copyFileSync, cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before } from "node:test";
@@ -22,6 +23,9 @@ before(async () => {
   site.dir = mkdtempSync(join(tmpdir(), "vordelimus-replay-site-"));
   cpSync(siteDir, site.dir, { recursive: true });
   copyFileSync(wonGame, join(site.dir, "won.replay"));
+  // A pump that waited made one that does not: the program reads otherwise from there.
+  writeFileSync(join(site.dir, "other.replay"),
+                readFileSync(wonGame, "latin1").replace("\n0 wait 1\n", "\n0 poll 1\n"));
   writeFileSync(join(site.dir, "bad.replay"),
                 "vordelimus-replay 1\nprogram 0.1\nseed 1\nlevel 9\nrecording whole\nend\n");
   site.server = await serve(site.dir);
@@ -149,6 +153,18 @@ test("the bar speaks the page's language", async () => {
   assert.match(await barText(page), /^Replay x1 · 0:\d\d \/ 0:12 · paused$/);
   await page.click("#play-end");
   await until(page, "vordelimus.exitCode === 0", "the bar's End ends");
+  await context.close();
+});
+
+test("a replay that this program plays otherwise ends with its line said", async () => {
+  const context = await site.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(`${site.server.url}?replay=other.replay`);
+  await until(page, "vordelimus.exitCode !== null", "the replay ends");
+  assert.equal(await page.evaluate(() => vordelimus.exitCode), 1);
+  const told = await page.$eval("#ended", (element) => element.innerText);
+  assert.match(told, /The game ended with an error \(code 1\)/);
+  assert.match(told, /line \d+ of the replay: .*does not match this program/);
   await context.close();
 });
 
