@@ -1,8 +1,11 @@
 // How fast a long replay verifies: a scripted game of ten minutes on the 8 x 8 field (the pointer
 // steered about the board, clicks beside it, every mine flagged at the end) played on the headless
 // host, once as it is, once recorded, and its replay read from its file and played back headless,
-// as fast as the program runs. Each run in a scratch folder of its own (the table it saves).
-// Usage: bench_replay [--runs N] [--minutes M] [--keep FILE] (FILE: the replay measured)
+// as fast as the program runs. Each run in a scratch folder of its own (the table it saves). Then
+// the same game over a table that it beats, recorded, and the best time's replay that it saves
+// beside the table checked as --verify checks it.
+// Usage: bench_replay [--runs N] [--minutes M] [--keep FILE] [--keep-best FILE] (FILE: the
+// replay measured; the best time's replay)
 #include "platform/replay.h"
 
 #include <stdlib.h>
@@ -14,12 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "besttimes/besttimes.h"
 #include "field/field.h"
 #include "game/program.h"
+#include "game/replay_check.h"
 #include "platform/headless/headless_host.h"
 #include "platform/playback.h"
 #include "platform/recording.h"
@@ -38,10 +45,11 @@ double Median(std::vector<double> Values) {
 
 // The script: Minutes of play, a step every half second, then every mine flagged (the field is
 // known once the game has built it, at the first wait) and Esc at the again question and in the
-// next game. The name is asked only when the time beats the table's, which ten minutes do not.
-void Script(HeadlessHost& H, int Minutes) {
+// next game. The name is asked only when the time beats the table's, which ten minutes do not,
+// but for a table that is slower still: then Name is typed.
+void Script(HeadlessHost& H, int Minutes, const std::string& Name = "") {
   H.SetTimeOfDay(424242);
-  H.Then([&H, Minutes] {
+  H.Then([&H, Minutes, Name] {
     for (int Step = 0; Step < Minutes * 120; ++Step) {
       H.Advance(500);
       if (Step % 10 == 9) {
@@ -53,6 +61,7 @@ void Script(HeadlessHost& H, int Minutes) {
     for (int Col = 1; Col <= FieldWidth(); ++Col)
       for (int Row = 1; Row <= FieldHeight(); ++Row)
         if (MineGrid[Col][Row] == CellMine) H.Click(15 * Col + 191, 15 * Row + 27, 2);
+    if (!Name.empty()) H.Text(Name).Key(13);
     H.Key(27).Key(27);
   });
 }
@@ -76,12 +85,23 @@ class Scratch {
   std::filesystem::path Folder;
 };
 
+// Writes Bytes to Name whole; false, said on standard error, when it cannot.
+bool WriteWhole(const std::string& Name, const std::string& Bytes) {
+  std::FILE* Out = std::fopen(Name.c_str(), "wb");
+  if (Out == nullptr || std::fwrite(Bytes.data(), 1, Bytes.size(), Out) != Bytes.size() ||
+      std::fclose(Out) != 0) {
+    std::perror(Name.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
   int Runs = 9;
   int Minutes = 10;
-  std::string Keep;
+  std::string Keep, KeepBest;
   for (int I = 1; I + 1 < Argc; I += 2) {
     const std::string A = Argv[I];
     if (A == "--runs") {
@@ -90,14 +110,18 @@ int main(int Argc, char** Argv) {
       Minutes = std::atoi(Argv[I + 1]);
     } else if (A == "--keep") {
       Keep = std::filesystem::absolute(Argv[I + 1]).string();
+    } else if (A == "--keep-best") {
+      KeepBest = std::filesystem::absolute(Argv[I + 1]).string();
     } else {
-      std::fputs("usage: bench_replay [--runs N] [--minutes M] [--keep FILE]\n", stderr);
+      std::fputs("usage: bench_replay [--runs N] [--minutes M] [--keep FILE] [--keep-best FILE]\n",
+                 stderr);
       return 2;
     }
   }
   if (Runs < 1 || Minutes < 1) return 2;
-  std::vector<double> Plain, Recorded, Parsed, Verified;
-  std::string File;
+  std::vector<double> Plain, Recorded, Parsed, Verified, Checked;
+  std::string File, Best;
+  ReplayProof Proof;
   std::size_t Events = 0;
   for (int Run = 0; Run < Runs; ++Run) {
     {
@@ -142,14 +166,39 @@ int main(int Argc, char** Argv) {
       }
       Verified.push_back(Milliseconds(Start));
     }
-  }
-  if (!Keep.empty()) {
-    std::FILE* Out = std::fopen(Keep.c_str(), "wb");
-    if (Out == nullptr || std::fwrite(File.data(), 1, File.size(), Out) != File.size() ||
-        std::fclose(Out) != 0) {
-      std::perror(Keep.c_str());
-      return 1;
+    {
+      // The first level's time the slowest a table holds: the ten minutes beat it.
+      Scratch Folder;
+      if (!WriteWhole("toplist.dat", "32767\r\n1500\r\n3000\r\nA\r\nB\r\nC\r\n")) return 1;
+      HeadlessHost H;
+      Script(H, Minutes, "Bench");
+      {
+        RecordingHost Recorder(H, "bench", 1);
+        RunHeadlessOn(Recorder, RunProgram);
+      }
+      std::ifstream In(BestTimeReplayFile(1), std::ios::binary);
+      Best.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
     }
+    {
+      Scratch Folder;
+      const auto Start = std::chrono::steady_clock::now();
+      ReplayLog Log;
+      const ReplayParse Read = ParseReplay(Best, Log);
+      if (!Read.Ok) {
+        std::fprintf(stderr, "bench_replay: the best time's replay: %s\n", Read.Error.c_str());
+        return 1;
+      }
+      Proof = CheckReplay(Log);
+      Checked.push_back(Milliseconds(Start));
+      if (!ProvesItsWin(Log, Proof)) {
+        std::fputs("bench_replay: the best time's replay proves no win\n", stderr);
+        return 1;
+      }
+    }
+  }
+  if ((!Keep.empty() && !WriteWhole(Keep, File)) ||
+      (!KeepBest.empty() && !WriteWhole(KeepBest, Best))) {
+    return 1;
   }
   std::printf("a game of %d min: %zu events, a replay file of %zu bytes (median of %d runs)\n",
               Minutes, Events, File.size(), Runs);
@@ -157,5 +206,7 @@ int main(int Argc, char** Argv) {
   std::printf("played headless, recorded: %8.2f ms\n", Median(Recorded));
   std::printf("replay read from its text: %8.2f ms\n", Median(Parsed));
   std::printf("replay read and played:    %8.2f ms\n", Median(Verified));
+  std::printf("a best time's replay of %zu bytes, %d s by %s, read and checked: %8.2f ms\n",
+              Best.size(), static_cast<int>(Proof.Seconds), Proof.Name.c_str(), Median(Checked));
   return 0;
 }

@@ -127,23 +127,25 @@ bool ReplayPlaceTakesIt(const std::string& Name) {
 // The table of Now saved, and with it the replay of the won field when the run is recorded. The
 // replay goes in with the table's own care, and only with the table: both replacements are begun
 // before either is put in place, the table's first, so a table that fails leaves the old table
-// and the old replay. A recording that was cut cannot replay the field: the level's old replay,
-// which replays another time, is removed. Without a recorder the replays are left alone.
+// and the old replay. A recording that was cut cannot replay the field, nor can a replay go where
+// its place takes none: then the level's old replay, which shows another time, is removed where
+// the folder lets it. Without a recorder the replays are left alone.
 void SaveTableAndReplay(const std::array<std::string, 7>& Now) {
   const RecordingHost* Recorder = CurrentRecording();
   const std::string Replay = Recorder != nullptr ? Recorder->FieldReplayText(Level) : "";
   const std::string ReplayName = BestTimeReplayFile(Level);
+  const bool Replaced = !Replay.empty() && ReplayPlaceTakesIt(ReplayName);
   TextFile Table;
   BeginTable(Table, Now);
   FileReplacement ReplayFile;
-  if (!Replay.empty() && ReplayPlaceTakesIt(ReplayName)) ReplayFile.Begin(ReplayName);
+  if (Replaced) ReplayFile.Begin(ReplayName);
   CloseTextFile(Table);
-  if (Recorder == nullptr) return;
-  if (Replay.empty()) {
+  if (Replaced) {
+    ReplayFile.Finish(Replay);
+  } else if (Recorder != nullptr) {
+    // No replay of this record: none of an older one stays beside it where it can go.
     unlink(ReplayName.c_str());
-    return;
   }
-  ReplayFile.Finish(Replay);
 }
 
 void ReadTable(TextFile& F, std::array<std::string, 7>& Lines) {

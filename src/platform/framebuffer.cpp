@@ -15,6 +15,7 @@ std::array<std::uint8_t, ScreenWidth * ScreenHeight> Pixels{};
 int Background = 0;
 bool Active = false;
 std::vector<PixelRect> Pending;
+std::uint64_t Changes = 0;
 
 // Beyond this many separate rectangles the host is better off converting their bounding box.
 constexpr std::size_t MaxPendingRects = 32;
@@ -70,6 +71,7 @@ void SetGraphicsActive(bool On) {
 }
 
 void MarkChanged(const PixelRect& Rect) {
+  ++Changes;
   PixelRect R{std::max(Rect.X1, 0), std::max(Rect.Y1, 0), std::min(Rect.X2, ScreenWidth - 1),
               std::min(Rect.Y2, ScreenHeight - 1)};
   if (R.Empty()) return;
@@ -103,6 +105,10 @@ std::vector<PixelRect> TakeChangedRects() {
   std::vector<PixelRect> Taken;
   Taken.swap(Pending);
   return Taken;
+}
+
+std::uint64_t FrameChangeCount() {
+  return Changes;
 }
 
 bool FrameChanged() {

@@ -38,3 +38,7 @@ std::vector<PixelRect> TakeChangedRects();
 bool FrameChanged();
 // Drawing routines call this for every area they touch.
 void MarkChanged(const PixelRect& Rect);
+// How many times a part of the frame has been marked changed: a host that sent the whole picture
+// outside a present (an exposed window) sees whether anything was drawn since, and leaves the
+// rectangles to the program's own present, which then has nothing new to send.
+std::uint64_t FrameChangeCount();

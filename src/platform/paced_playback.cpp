@@ -42,14 +42,14 @@ bool IsInput(ReplayEvent::Kind What) {
 // The viewer ended the watching: Esc, or the window closed.
 struct WatchingEnded {};
 
-// The live host as the player's presenter: the frames from the replay's start on are shown; the
-// ones before are dropped, as the headless player drops them, and the first one shown goes out
-// whole.
+// The live host as the player's presenter, and as the pacing's when it shows the frame before a
+// pause: the frames from the replay's start on are shown (the player drops the ones before it),
+// and the first one shown, whoever presents it, goes out whole.
 class StartGate final : public Host {
  public:
-  StartGate(Host& TheLive, std::size_t TheStart) : Live(TheLive), Start(TheStart) {}
+  explicit StartGate(Host& TheLive) : Live(TheLive) {}
   void Follow(const ReplayHost& ThePlayer) { Player = &ThePlayer; }
-  bool Showing() const { return Player != nullptr && Player->Served() >= Start; }
+  bool Showing() const { return Player != nullptr && !Player->BeforeStart(); }
 
   void Pump(bool /*Wait*/) override {}
   void Present() override {
@@ -77,7 +77,6 @@ class StartGate final : public Host {
 
  private:
   Host& Live;
-  const std::size_t Start;
   const ReplayHost* Player = nullptr;
   bool ShownOnce = false;
 };
@@ -297,7 +296,7 @@ int WatchReplay(const ReplayLog& Log, Host& Live, PlaybackScreen& Screen, int (*
   GotoXY(1, 1);
   TextColor(7);
   SetRandomSeed(0);
-  StartGate Gate(Live, Log.Start);
+  StartGate Gate(Live);
   ReplayHost Player(Log, &Gate);
   Gate.Follow(Player);
   PacedHost Paced(Log, Player, Gate, Screen);

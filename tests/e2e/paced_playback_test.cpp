@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/golden.h"
 #include "game/program.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
@@ -312,6 +314,15 @@ TEST(PacedPlaybackTest, TheEventsBeforeTheStartArePlayedAtOnceAndUnseen) {
   // The time from the start to the end, at x1.
   EXPECT_EQ(Viewer.States.back().At, 12000u - 2000u);
   EXPECT_TRUE(Seen.Last == Headless.Last);
+}
+
+// The won game's last picture, which the window shows at the end of its replay too (the window
+// check, tests/window/replay.sh, compares its screenshot with this golden picture).
+TEST(PacedPlaybackTest, TheWonGameEndsOnItsGoldenPicture) {
+  ScriptedScreen Viewer({{0, PlaybackKey::Faster}});
+  const Watched Seen = Watch(WonGame(), Viewer);
+  EXPECT_EQ(Seen.Code, 0);
+  ExpectGoldenFrame("won_game_replay_end");
 }
 
 TEST(PacedPlaybackTest, AReplayOfOtherRulesEndsWithOne) {

@@ -446,6 +446,12 @@ TEST(ToplistFaultsTest, EveryShapeOfTheTableEndsInTheViewTheAgainQuestionOrTheEr
        },
        Play::Win, Prompted, 0, "", PlayersFile(NewTable), "toplist-1.replay toplist.dat", "",
        true},
+      {"a recorded win beside an old replay the player may not write: it goes", false, false,
+       [](auto&) {
+         Put("toplist.dat", OldTable, 0644);
+         Put("toplist-1.replay", "old", 0444);
+       },
+       Play::Win, Prompted, 0, "", PlayersFile(NewTable), "toplist.dat", "", true},
       {"a recorded win where a folder has the replay's name", false, false,
        [](auto&) {
          Put("toplist.dat", OldTable, 0644);

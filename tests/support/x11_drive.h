@@ -48,9 +48,11 @@ struct Program {
 // Starts Path in a fresh temporary folder, which stands in as its XDG_DATA_HOME too (so that no
 // toplist.dat of the player's is touched), with standard error going to ErrorFile when one is
 // named. Environment changes the program's environment: "NAME=VALUE" sets NAME, a bare "NAME"
-// removes it. Pid is -1 when it cannot start.
+// removes it; Arguments follow the program's name on its command line. Pid is -1 when it cannot
+// start.
 inline Program Start(const std::string& Path, const std::string& ErrorFile = "",
-                     const std::vector<std::string>& Environment = {}) {
+                     const std::vector<std::string>& Environment = {},
+                     const std::vector<std::string>& Arguments = {}) {
   Program P;
   char Template[] = "/tmp/vordelimus-drive-XXXXXX";
   if (mkdtemp(Template) == nullptr) return P;
@@ -75,7 +77,11 @@ inline Program Start(const std::string& Path, const std::string& ErrorFile = "",
       const int Errors = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(Errors, 2);
     }
-    execl(Path.c_str(), Path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> Argv{const_cast<char*>(Path.c_str())};
+    for (const std::string& Argument : Arguments)
+      Argv.push_back(const_cast<char*>(Argument.c_str()));
+    Argv.push_back(nullptr);
+    execv(Path.c_str(), Argv.data());
     _exit(127);
   }
   return P;

@@ -252,13 +252,17 @@ void SdlHost::RedrawAll() {
     DrawArrow();
   }
   SDL_UpdateWindowSurface(Window);
-  // The whole picture is out, so what was drawn before it needs no present of its own.
-  TakeChangedRects();
+  // What was drawn since the last present stays due to be presented, although the whole picture
+  // is out: whether a frame waits decides what the program reads next (the clock, before a
+  // present), and a replay of the run must find it waiting as the run did. That present sends
+  // nothing unless something was drawn after this.
+  WholeSentAt = FrameChangeCount();
   SyncCursor();
 }
 
 void SdlHost::Present() {
-  const std::vector<PixelRect> Rects = TakeChangedRects();
+  std::vector<PixelRect> Rects = TakeChangedRects();
+  if (WholeSentAt == FrameChangeCount()) Rects.clear();
   if (!WindowShown) return;
   // Whoever changed the window's size (a window manager, a refused full screen, the player), the
   // frame goes out laid out for the size it has now.

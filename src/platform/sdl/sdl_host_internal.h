@@ -108,6 +108,8 @@ class SdlHost final : public Host, public PlaybackScreen {
   DisplayTable Table;
   std::vector<SDL_Rect> Updated;
   bool RedrawPending = false;
+  // The frame's change count when the whole picture last went out (see FrameChangeCount).
+  std::optional<std::uint64_t> WholeSentAt;
   bool WindowShown = false;
   bool FullScreenWanted = false;
   bool FullScreenDue = false;
