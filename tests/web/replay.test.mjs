@@ -139,7 +139,7 @@ test("a replay plays on the page: paused it rests, the speeds, a step, the end, 
   await context.close();
 });
 
-test("the bar speaks the page's language", async () => {
+test("the bar speaks the page's language and takes the keys after F2", async () => {
   const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(() => localStorage.setItem("vordelimus/language", "hu"));
@@ -151,6 +151,13 @@ test("the bar speaks the page's language", async () => {
   assert.equal(await page.$eval("#play-pause", (element) => element.textContent), "Tovább");
   await page.click("#language");
   assert.match(await barText(page), /^Replay x1 · 0:\d\d \/ 0:12 · paused$/);
+  // F2 goes to the bar's first button and back, Enter presses it there.
+  await pressKey(page, { key: "F2", code: "F2" });
+  assert.equal(await page.evaluate(() => document.activeElement.id), "play-pause");
+  await page.keyboard.press("Enter");
+  await waitForState(page, (s) => !s.paused, "Enter on the focused button resumes");
+  await pressKey(page, { key: "F2", code: "F2" });
+  assert.equal(await page.evaluate(() => document.activeElement.id), "game");
   await page.click("#play-end");
   await until(page, "vordelimus.exitCode === 0", "the bar's End ends");
   await context.close();
