@@ -99,9 +99,10 @@ test("a valid table needs a confirmation that shows it; Undo load brings the old
     const page = await freshPage();
     await offers.offer(page, first);
     // The confirmation shows the code page's bytes as the letters the game draws.
-    assert.deepEqual(await confirmOffer(page, false), [["Beginner", "12", "Éva"],
-                                                      ["Intermediate", "345", "Áron"],
-                                                      ["Expert", "678", "Ülkei"]]);
+    // A table alone brings no replays.
+    assert.deepEqual(await confirmOffer(page, false), [["Beginner", "12", "Éva", "no"],
+                                                      ["Intermediate", "345", "Áron", "no"],
+                                                      ["Expert", "678", "Ülkei", "no"]]);
     assert.match(await noticeText(page), /not loaded/);
     assert.equal(await storedToplist(page), null, "cancelled: nothing stored");
     assert.equal(await focused(page), "game");
@@ -111,7 +112,7 @@ test("a valid table needs a confirmation that shows it; Undo load brings the old
     await confirmOffer(page, true);
     assert.deepEqual(await storedToplist(page), first);
     await offers.offer(page, second);
-    assert.deepEqual((await confirmOffer(page, true))[1], ["Intermediate", "32767", ""]);
+    assert.deepEqual((await confirmOffer(page, true))[1], ["Intermediate", "32767", "", "no"]);
     assert.deepEqual(await storedToplist(page), second);
     // The game reads the loaded table: its view shows it (the view writes nothing).
     const view = await pagePoint(page, 50, 141);

@@ -1,6 +1,6 @@
 // Browser keys into the PC's key codes: what the game reads for the keys it uses, AltGr typing
 // its character where Ctrl+Alt does not, the PC's Shift, Ctrl and Alt codes, and the presses that
-// give nothing.
+// give nothing; and the keys that steer a replay being watched.
 #include "platform/web/web_keys.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paced_playback.h"
 #include "platform/pckeys.h"
 
 namespace {
@@ -92,6 +93,36 @@ TEST(CodesOfBrowserKey, KeysOfTheGameAndThePcRules) {
   };
   for (const Case& C : Cases) {
     EXPECT_EQ(CodesOfBrowserKey(C.Key), C.Expected) << C.What;
+  }
+}
+
+TEST(PlaybackKeyOfBrowserKey, TheWatchingKeysAndNothingElse) {
+  const struct {
+    const char* What;
+    BrowserKey Key;
+    PlaybackKey Expected;
+  } Cases[] = {
+      {"Space", With(" ", "Space"), PlaybackKey::PauseOrResume},
+      {"keypad +", With("+", "NumpadAdd"), PlaybackKey::Faster},
+      {"Shift+= on a US layout", With("+", "Equal", "S"), PlaybackKey::Faster},
+      {"+ on a Hungarian layout, left of Backspace", With("+", "Minus", "S"), PlaybackKey::Faster},
+      {"-", With("-", "Minus"), PlaybackKey::Slower},
+      {"keypad -", With("-", "NumpadSubtract"), PlaybackKey::Slower},
+      {"- on a Hungarian layout", With("-", "Slash"), PlaybackKey::Slower},
+      {"Right", With("ArrowRight", "ArrowRight"), PlaybackKey::Step},
+      {"Esc", With("Escape", "Escape"), PlaybackKey::End},
+      // The game's own keys and the browser's shortcuts ask nothing.
+      {"= alone", With("=", "Equal"), PlaybackKey::None},
+      {"Left", With("ArrowLeft", "ArrowLeft"), PlaybackKey::None},
+      {"Enter", With("Enter", "Enter"), PlaybackKey::None},
+      {"a letter", With("e", "KeyE"), PlaybackKey::None},
+      {"Ctrl+- zooms the page", With("-", "Minus", "C"), PlaybackKey::None},
+      {"Ctrl++ zooms the page", With("+", "Equal", "CS"), PlaybackKey::None},
+      {"Alt+Right goes forward", With("ArrowRight", "ArrowRight", "A"), PlaybackKey::None},
+      {"the system key with Space", With(" ", "Space", "M"), PlaybackKey::None},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(PlaybackKeyOfBrowserKey(C.Key), C.Expected) << C.What;
   }
 }
 

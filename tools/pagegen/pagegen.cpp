@@ -1,9 +1,10 @@
 // pagegen: writes into the browser page what the program and the page both know, from the
 // program's own sources, so that the page keeps no copy of its own: the picture's size
 // (platform/framebuffer.h), the kinds and modifier bits of the events that the page queues for
-// the web host (platform/web/page_events.h), the pointer's arrow (platform/pointer_arrow.h), the
-// letters of the code page (platform/codepage.h), and the default best-times table and the faults
-// of a file offered in its place (besttimes/toplist_format.h).
+// the web host (platform/web/page_events.h) and the keys of a replay's bar
+// (platform/paced_playback.h), the largest replay file (platform/replay.h), the pointer's arrow
+// (platform/pointer_arrow.h), the letters of the code page (platform/codepage.h), and the default
+// best-times table and the faults of a file offered in its place (besttimes/toplist_format.h).
 // For the browser tests it writes the sixteen colours (platform/framebuffer.h) as a JavaScript
 // module. Usage: pagegen SHELL OUTPUT MODULE: OUTPUT is the page SHELL with its line "@PAGE_FACTS@"
 // (any indentation) replaced by those facts as JavaScript constants, indented alike; MODULE the
@@ -19,7 +20,9 @@
 #include "besttimes/toplist_format.h"
 #include "platform/codepage.h"
 #include "platform/framebuffer.h"
+#include "platform/paced_playback.h"
 #include "platform/pointer_arrow.h"
+#include "platform/replay.h"
 #include "platform/web/page_events.h"
 
 namespace {
@@ -61,7 +64,18 @@ std::string PageFacts(const std::string& Indent) {
   Out << Indent
       << "// The kinds of the events queued for the program, and a key's modifier bits.\n";
   Out << Indent << "const eventKind = { pointerMoved: " << PointerMoved
-      << ", buttonsChanged: " << ButtonsChanged << ", keyDown: " << KeyDown << " };\n";
+      << ", buttonsChanged: " << ButtonsChanged << ", keyDown: " << KeyDown
+      << ", playbackAsked: " << PlaybackAsked << " };\n";
+  Out << Indent
+      << "// What the replay's bar asks of the player (playbackAsked's a), and the largest\n";
+  Out << Indent << "// replay file.\n";
+  Out << Indent
+      << "const playbackKey = { pauseOrResume: " << static_cast<int>(PlaybackKey::PauseOrResume)
+      << ", faster: " << static_cast<int>(PlaybackKey::Faster)
+      << ", slower: " << static_cast<int>(PlaybackKey::Slower)
+      << ", step: " << static_cast<int>(PlaybackKey::Step)
+      << ", end: " << static_cast<int>(PlaybackKey::End) << " };\n";
+  Out << Indent << "const replayMaxBytes = " << ReplayMaxBytes << ";\n";
   Out << Indent << "const modifierBit = { shift: " << ShiftHeld << ", ctrl: " << CtrlHeld
       << ", alt: " << AltHeld << ", altGraph: " << AltGraphHeld << ", meta: " << MetaHeld
       << " };\n";

@@ -49,7 +49,7 @@ target_link_options(vordelimus PRIVATE
   -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   -sMINIFY_HTML=0 --shell-file ${WEB_SHELL})
 
 # The web app around the page: its manifest, and its icons drawn as the desktop's are, at the two

@@ -1,7 +1,10 @@
 // The browser host. The page's script only queues events and draws what the host hands it; the
 // host pulls the queued events itself, and a wait suspends the program (asyncify) on a promise
 // that the next queued event resolves: at rest nothing runs, not even a timer. A busy program
-// gives the browser a turn every 16 ms, so the page paints and takes input meanwhile.
+// gives the browser a turn every 16 ms, so the page paints and takes input meanwhile. Watching a
+// replay, the host is the player's screen too (paced_playback.h): its waits end at the next event
+// or at the time the player names, and only the keys and the bar's buttons that steer the playing
+// are taken from the page's queue.
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
@@ -10,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +22,12 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/mousedriver.h"
+#include "platform/paced_playback.h"
 #include "platform/pckeys.h"
 #include "platform/picture_fit.h"
 #include "platform/replacement.h"
+#include "platform/replay.h"
+#include "platform/run_mode.h"
 #include "platform/runtime.h"
 #include "platform/web/page_events.h"
 #include "platform/web/web_keys.h"
@@ -38,7 +45,8 @@ EM_JS(int, PageNextEvent, (int* Ints, char* Key, int KeySize, char* Code, int Co
   stringToUTF8(Event.code || "", Code, CodeSize);
   return Event.kind;
 });
-EM_ASYNC_JS(void, PageWaitForEvent, (), { await Module.page.nextEvent(); });
+EM_ASYNC_JS(void, PageWaitForEvent, (), { await Module.page.nextEvent(-1); });
+EM_ASYNC_JS(void, PageWaitForEventOrTime, (double Ms), { await Module.page.nextEvent(Ms); });
 EM_ASYNC_JS(void, PageGiveTurn, (), { await Module.page.turn(); });
 EM_JS(void, PageDraw, (const void* Pixels, int X, int Y, int Width, int Height), {
   Module.page.draw(HEAPU8, Pixels, X, Y, Width, Height);
@@ -47,11 +55,23 @@ EM_JS(void, PagePointer, (int X, int Y, int Shown), { Module.page.pointer(X, Y, 
 EM_JS(void, PageGraphics, (int On), { Module.page.graphics(On !== 0); });
 EM_JS(void, PageLineInput, (int Reading), { Module.page.lineInput(Reading !== 0); });
 EM_JS(void, PageCounters, (int Waits, int Presents), { Module.page.counters(Waits, Presents); });
-EM_JS(void, PageKeep, (const char* Name), { Module.page.keep(UTF8ToString(Name)); });
+EM_JS(void, PageKeep, (const char* Names, int Watching), {
+  Module.page.keep(UTF8ToString(Names).split("\n"), Watching !== 0);
+});
 EM_JS(void, PageStore, (const char* Name, const void* Bytes, int Length), {
   Module.page.store(UTF8ToString(Name), HEAPU8.slice(Bytes, Bytes + Length));
 });
 EM_JS(void, PageEnded, (int Code), { Module.page.ended(Code); });
+EM_JS(int, PageWatchedLength, (), {
+  return Module.page.watched ? Module.page.watched.length : -1;
+});
+EM_JS(void, PageWatched, (char* Bytes, int Length), {
+  HEAPU8.set(Module.page.watched.subarray(0, Length), Bytes);
+});
+EM_JS(void, PagePlayback, (const char* Speed, int Paused, int Ended, double AtMs, double LengthMs), {
+  Module.page.playback({ speed: UTF8ToString(Speed), paused: Paused !== 0, ended: Ended !== 0,
+                         atMs: AtMs, lengthMs: LengthMs });
+});
 EM_JS(double, PageNow, (), { return performance.now(); });
 EM_JS(double, PageSeed, (), { return Module.page.seed; });
 EM_JS(double, PageTimeOfDay, (), {
@@ -66,8 +86,11 @@ namespace {
 // At most this long between two turns of the browser while the program is busy.
 constexpr double TurnIntervalMs = 16;
 
-class WebHost final : public Host {
+class WebHost final : public Host, public PlaybackScreen {
  public:
+  // Watching: the replay's milliseconds at its start, from which the bar counts.
+  explicit WebHost(std::uint64_t TheStartMs = 0) : StartMs(TheStartMs) {}
+
   void Pump(bool Wait) override;
   void Present() override;
   std::uint64_t Milliseconds() override { return static_cast<std::uint64_t>(PageNow()); }
@@ -76,6 +99,11 @@ class WebHost final : public Host {
   void GraphicsModeChanged(bool On) override;
   void LineInputChanged(bool Reading) override { PageLineInput(Reading ? 1 : 0); }
   std::string_view PlatformCredit() const override { return WebCredit; }
+
+  // PlaybackScreen
+  PlaybackKey WaitForPlaybackKey(std::optional<std::uint64_t> TimeoutMs) override;
+  void ShowPlaybackState(const PlaybackState& State) override;
+  std::uint64_t RealMilliseconds() override { return static_cast<std::uint64_t>(PageNow()); }
 
  private:
   // True when the event changed the buttons: the pump then stops, so that the motion behind a
@@ -97,7 +125,20 @@ class WebHost final : public Host {
   int Waits = 0;
   int Presents = 0;
   double LastTurn = 0;
+  const std::uint64_t StartMs;
 };
+
+// The press of a queued key event: its key, code and modifier bits.
+BrowserKey PressedKey(const int (&Ints)[3], const char* Key, const char* Code) {
+  BrowserKey Pressed{Key, Code};
+  const int Mods = Ints[2];
+  Pressed.Shift = (Mods & ShiftHeld) != 0;
+  Pressed.Ctrl = (Mods & CtrlHeld) != 0;
+  Pressed.Alt = (Mods & AltHeld) != 0;
+  Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
+  Pressed.Meta = (Mods & MetaHeld) != 0;
+  return Pressed;
+}
 
 std::uint32_t WebHost::TimeOfDayCentiseconds() {
   // A page parameter may fix it, so that Randomize gives a known field.
@@ -179,17 +220,11 @@ bool WebHost::ApplyEvent(int Kind, const int (&Ints)[3], const char* Key, const 
       PostMouseButtons(Buttons);
       return Buttons != Before;
     }
-    case KeyDown: {
-      BrowserKey Pressed{Key, Code};
-      const int Mods = Ints[2];
-      Pressed.Shift = (Mods & ShiftHeld) != 0;
-      Pressed.Ctrl = (Mods & CtrlHeld) != 0;
-      Pressed.Alt = (Mods & AltHeld) != 0;
-      Pressed.AltGraph = (Mods & AltGraphHeld) != 0;
-      Pressed.Meta = (Mods & MetaHeld) != 0;
-      for (const PcKeyCodes& Codes : CodesOfBrowserKey(Pressed)) PostPcKeyCodes(Codes);
+    case KeyDown:
+      for (const PcKeyCodes& Codes : CodesOfBrowserKey(PressedKey(Ints, Key, Code))) {
+        PostPcKeyCodes(Codes);
+      }
       return false;
-    }
     default:
       return false;
   }
@@ -214,6 +249,63 @@ void WebHost::Pump(bool Wait) {
     if (Kind == NoEvent || ApplyEvent(Kind, Ints, Key, Code)) break;
   }
   SyncPointer(false);
+}
+
+PlaybackKey WebHost::WaitForPlaybackKey(std::optional<std::uint64_t> TimeoutMs) {
+  // The frame as it stands goes out where the page has lost it (a new palette, graphics mode
+  // entered); what waits to be presented stays so, for the player decides on that.
+  SyncPointer(true);
+  if (Shown) {
+    RefreshPalette();
+    if (RedrawPending) {
+      RedrawPending = false;
+      Draw({0, 0, ScreenWidth - 1, ScreenHeight - 1});
+    }
+  }
+  PageCounters(++Waits, Presents);
+  const double Deadline = TimeoutMs ? PageNow() + static_cast<double>(*TimeoutMs) : 0;
+  bool Looked = false;
+  int Ints[3] = {};
+  char Key[64];
+  char Code[64];
+  for (;;) {
+    for (;;) {
+      const int Kind = PageNextEvent(Ints, Key, sizeof Key, Code, sizeof Code);
+      if (Kind == NoEvent) break;
+      if (Kind == PlaybackAsked && Ints[0] > static_cast<int>(PlaybackKey::None) &&
+          Ints[0] <= static_cast<int>(PlaybackKey::End)) {
+        return static_cast<PlaybackKey>(Ints[0]);
+      }
+      if (Kind == KeyDown) {
+        const PlaybackKey Asked = PlaybackKeyOfBrowserKey(PressedKey(Ints, Key, Code));
+        if (Asked != PlaybackKey::None) return Asked;
+      }
+      // The pointer and the buttons reach nothing while a replay is watched.
+    }
+    if (!TimeoutMs) {
+      PageWaitForEvent();
+      continue;
+    }
+    const double Left = Deadline - PageNow();
+    if (Left <= 0) {
+      // No time to wait: the browser still gets its turn, to queue what the viewer pressed.
+      if (Looked) return PlaybackKey::None;
+      Looked = true;
+      PageGiveTurn();
+      continue;
+    }
+    Looked = true;
+    PageWaitForEventOrTime(Left);
+  }
+}
+
+void WebHost::ShowPlaybackState(const PlaybackState& State) {
+  const auto Since = [this](std::uint64_t Ms) {
+    return static_cast<double>(Ms > StartMs ? Ms - StartMs : 0);
+  };
+  const std::string Speed(SpeedName(State.Speed));
+  PagePlayback(Speed.c_str(), State.Paused ? 1 : 0, State.Ended ? 1 : 0, Since(State.AtMs),
+               Since(State.LengthMs));
 }
 
 // A file replaced in the program's folder goes to the page's storage at once, before the browser
@@ -245,12 +337,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebSharpTap(int Out, int Size, int Game, int
   return Tap.Index * 512 + Tap.Weight;
 }
 
+namespace {
+
+// The replay that the page was started to show, if any: the page has checked it already.
+RunRequest AskedRun() {
+  RunRequest Request;
+  const int Length = PageWatchedLength();
+  if (Length < 0) return Request;
+  std::string Text(static_cast<std::size_t>(Length), '\0');
+  PageWatched(Text.data(), Length);
+  if (ParseReplay(Text, Request.Replay).Ok) Request.What = RunRequest::Mode::Watch;
+  return Request;
+}
+
+// The kept file's name and its replays' beside it, one a line: "toplist.dat", then
+// "toplist-1.replay" to "toplist-3.replay", the best times' proofs of levels 1 to 3.
+std::string KeptNames(const std::string& KeptFile) {
+  const std::string Stem = KeptFile.substr(0, KeptFile.rfind('.'));
+  std::string Names = KeptFile;
+  for (int Level = 1; Level <= 3; ++Level) {
+    Names += "\n" + Stem + "-" + std::to_string(Level) + ".replay";
+  }
+  return Names;
+}
+
+}  // namespace
+
 int RunWithWebHost(int (*Program)(), const std::string& KeptFile) {
-  WebHost TheHost;
-  PageKeep(KeptFile.c_str());
-  ObserveReplacements(StoreReplaced);
+  const RunRequest Request = AskedRun();
+  const bool Watching = Request.What == RunRequest::Mode::Watch;
+  const ReplayLog& Log = Request.Replay;
+  WebHost TheHost(Watching && Log.Start < Log.Events.size() ? Log.Events[Log.Start].Ms : 0);
+  PageKeep(KeptNames(KeptFile).c_str(), Watching ? 1 : 0);
+  // What a watched replay saves stays in its scratch folder: the page keeps the player's own.
+  if (!Watching) ObserveReplacements(StoreReplaced);
   UseHost(&TheHost);
-  const int Code = RunToExit(Program);
+  const int Code = RunAsAsked(TheHost, &TheHost, Program, Request);
   UseHost(nullptr);
   ObserveReplacements(nullptr);
   PageEnded(Code);

@@ -151,3 +151,15 @@ std::vector<PcKeyCodes> CodesOfBrowserKey(const BrowserKey& Key) {
   }
   return Keys;
 }
+
+PlaybackKey PlaybackKeyOfBrowserKey(const BrowserKey& Key) {
+  if (Key.Ctrl || Key.Alt || Key.Meta) return PlaybackKey::None;
+  if (Key.Key == " ") return PlaybackKey::PauseOrResume;
+  // The layout has chosen the character: "+" is the keypad's key, Shift+= on a US layout, the
+  // key left of Backspace on a Hungarian one.
+  if (Key.Key == "+") return PlaybackKey::Faster;
+  if (Key.Key == "-") return PlaybackKey::Slower;
+  if (Key.Key == "ArrowRight") return PlaybackKey::Step;
+  if (Key.Key == "Escape") return PlaybackKey::End;
+  return PlaybackKey::None;
+}

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/paced_playback.h"
 #include "platform/pckeys.h"
 
 struct BrowserKey {
@@ -26,3 +27,8 @@ struct BrowserKey {
 // the keys the PC gives nothing for (a modifier alone, a dead key waiting for its letter, a
 // character the code page lacks, the system key). Every entry is a Character or an Extended one.
 std::vector<PcKeyCodes> CodesOfBrowserKey(const BrowserKey& Key);
+
+// What a press asks of a replay being watched: Space pauses or resumes, + (either key, also
+// Shift+= where the layout puts + there) plays faster and - slower, Right steps, Esc ends. Any
+// other key, and these with Ctrl, Alt or the system key, ask nothing (None).
+PlaybackKey PlaybackKeyOfBrowserKey(const BrowserKey& Key);
