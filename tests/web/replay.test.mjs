@@ -27,7 +27,8 @@ before(async () => {
   writeFileSync(join(site.dir, "other.replay"),
                 readFileSync(wonGame, "latin1").replace("\n0 wait 1\n", "\n0 poll 1\n"));
   writeFileSync(join(site.dir, "bad.replay"),
-                "vordelimus-replay 1\nprogram 0.1\nseed 1\nlevel 9\nrecording whole\nend\n");
+                "vordelimus-replay 1\nprogram 0.1\ncredit =SDL2%20alapon\nseed 1\nlevel 9\n" +
+                "recording whole\nend\n");
   site.server = await serve(site.dir);
   site.other = await serve(site.dir);
   site.browser = await launch();
@@ -199,7 +200,7 @@ test("?replay= is fetched from this site only; a refused replay is told and the 
   await expectRefused(`${site.server.url}?replay=${encodeURIComponent(`${site.other.url}won.replay`)}`,
                       /only from this site/);
   await expectRefused(`${site.server.url}?replay=bad.replay`,
-                      /cannot be watched: line 4: .*level/);
+                      /cannot be watched: line 5: .*level/);
   await expectRefused(`${site.server.url}?replay=missing.replay`, /did not load \(404/);
   // The same file from this site by its whole address plays.
   const context = await site.browser.createBrowserContext();
@@ -214,7 +215,7 @@ test("a replay chosen as a file plays; one the reader refuses is told with its l
   const page = await openGame(context, site.server.url);
   await (await page.$("#watch-file")).uploadFile(join(site.dir, "bad.replay"));
   await page.waitForSelector("#refusal[open]");
-  assert.match(await page.$eval("#refusal", (dialog) => dialog.innerText), /line 4: /);
+  assert.match(await page.$eval("#refusal", (dialog) => dialog.innerText), /line 5: /);
   await page.click("#refusal-close");
   await rest(page);
   assert.equal(await page.$eval("#playback", (element) => element.hidden), true);

@@ -149,7 +149,8 @@ test("the best time won on the page keeps its replay, which plays to the same la
   const folder = mkdtempSync(join(tmpdir(), "vordelimus-recorded-"));
   const recorded = join(folder, "toplist-1.replay");
   writeFileSync(recorded, replay);
-  assert.match(replay.toString("latin1"), /^vordelimus-replay 1\nprogram \S+\nseed 424242\n/);
+  assert.match(replay.toString("latin1"),
+               /^vordelimus-replay 1\nprogram \S+\ncredit =WebAssembly\nseed 424242\n/);
 
   // Through a reload it stays, and goes back into the program's folder.
   await page.reload();
@@ -245,7 +246,7 @@ test("the best times' replays load back with toplist.dat, and Undo load takes th
     mkdirSync(join(folder, "broken"));
     const broken = join(folder, "broken", "toplist-2.replay");
     writeFileSync(broken, replay.toString("latin1").replace("\nlevel 1\n", "\nlevel one\n"));
-    for (const [files, reason] of [[[saved("toplist.dat"), broken], /toplist-2\.replay: line 4: /],
+    for (const [files, reason] of [[[saved("toplist.dat"), broken], /toplist-2\.replay: line 5: /],
                                    [[saved("toplist-1.replay")], /none of the files is a toplist\.dat/]]) {
       await (await other.$("#file")).uploadFile(...files);
       await other.waitForSelector("#refusal[open]");

@@ -1,8 +1,9 @@
 // The same replay on the desktop and on the page: played headless to its end, its last frame is
 // the golden picture that the browser test finds on the page's canvas at the end of the same
-// replay (tests/web/replay.test.mjs), each with its platform's credit line, the one difference
-// between the two pictures (web_golden_test.cpp). A replay recorded on the page, a best time's
-// proof taken from the page's storage, plays here to the picture the page showed at its end.
+// replay (tests/web/replay.test.mjs, tests/web/seeded.test.mjs). A replay keeps the credit line of
+// the platform it was made on, so either host shows the same picture. A replay recorded on the
+// page, a best time's proof taken from the page's storage, plays here to the picture the page
+// showed at its end.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,11 +15,11 @@
 #include "game/program.h"
 #include "game/replay_check.h"
 #include "platform/headless/headless_host.h"
+#include "platform/host.h"
 #include "platform/playback.h"
 #include "platform/replay.h"
 #include "platform/web/web_host.h"
 #include "support/scratch_folder.h"
-#include "webhost/web_golden.h"
 
 namespace {
 
@@ -51,18 +52,15 @@ void PlayToTheEnd(const std::string& File, std::string_view Credit) {
   EXPECT_TRUE(Player.AtEnd());
 }
 
-TEST(WatchedReplay, TheDesktopsLastFrameIsThePagesButForTheCreditLine) {
+// A replay shows the panel's credit line of the platform it was made on, so its last frame is the
+// same picture whichever host shows it.
+TEST(WatchedReplay, TheDesktopsReplayEndsOnTheSamePictureOnEitherHost) {
   const std::string Replay = std::string(VORDELIMUS_TESTS_DIR) + "/main/won_game.replay";
-  const std::string Name = "won_game_replay_end";
-  {
-    SCOPED_TRACE("on the desktop");
-    PlayToTheEnd(Replay, DesktopCredit);
-    ExpectGoldenFrame(Name);
-  }
-  {
-    SCOPED_TRACE("on the page");
-    PlayToTheEnd(Replay, WebCredit);
-    ExpectGoldenFrame(Name, BrowserGoldenFolder(Name));
+  for (const std::string_view Credit :
+       {std::string_view(DesktopCredit), std::string_view(WebCredit)}) {
+    SCOPED_TRACE(std::string(Credit));
+    PlayToTheEnd(Replay, Credit);
+    ExpectGoldenFrame("won_game_replay_end");
   }
 }
 
@@ -84,16 +82,11 @@ TEST(WatchedReplay, APageReplayProvesItsWinAndShowsThePagesLastFrame) {
               "di \x99"
               "d\x94n");
   }
-  const std::string Name = "page_best_time_replay_end";
-  {
-    SCOPED_TRACE("on the desktop");
-    PlayToTheEnd(Replay, DesktopCredit);
-    ExpectGoldenFrame(Name);
-  }
-  {
-    SCOPED_TRACE("on the page");
-    PlayToTheEnd(Replay, WebCredit);
-    ExpectGoldenFrame(Name, BrowserGoldenFolder(Name));
+  for (const std::string_view Credit :
+       {std::string_view(DesktopCredit), std::string_view(WebCredit)}) {
+    SCOPED_TRACE(std::string(Credit));
+    PlayToTheEnd(Replay, Credit);
+    ExpectGoldenFrame("page_best_time_replay_end");
   }
 }
 
