@@ -1,34 +1,50 @@
-// The scratch folder: mkdtemp under the temporary folder, chdir into it and XDG_DATA_HOME set to
-// it; undone in the opposite order.
+// The scratch folder: mkdtemp under the temporary folder ($TMPDIR, else /tmp), chdir into it and
+// XDG_DATA_HOME set to it; undone in the opposite order. Plain POSIX calls, which the page's
+// build carries for a few hundred bytes where the C++ library's file system would take 30 KB.
 #include "platform/scratch_folder.h"
 
+#include <ftw.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace {
 
 constexpr const char* DataHome = "XDG_DATA_HOME";
 
+// The working folder's name, or an empty one when it cannot be read.
+std::string WorkingFolder() {
+  std::string Name(256, '\0');
+  for (;;) {
+    if (getcwd(Name.data(), Name.size()) != nullptr) {
+      Name.resize(std::strlen(Name.c_str()));
+      return Name;
+    }
+    if (errno != ERANGE || Name.size() > (1u << 20)) return {};
+    Name.resize(Name.size() * 2);
+  }
+}
+
+int RemoveOne(const char* Path, const struct stat* /*Status*/, int /*Kind*/, struct FTW* /*At*/) {
+  // What cannot go stays; the rest goes all the same.
+  remove(Path);
+  return 0;
+}
+
 }  // namespace
 
 ScratchRunFolder::ScratchRunFolder() {
-  std::error_code Err;
-  const std::filesystem::path Current = std::filesystem::current_path(Err);
-  if (!Err) Before = Current.string();
-  const std::filesystem::path Temporary = std::filesystem::temp_directory_path(Err);
-  if (Err) {
-    Failure = "no temporary folder: " + Err.message();
-    return;
-  }
-  std::string Template = (Temporary / "vordelimus-XXXXXX").string();
+  Before = WorkingFolder();
+  const char* Temporary = std::getenv("TMPDIR");
+  std::string Template = Temporary != nullptr && *Temporary == '/' ? Temporary : "/tmp";
+  if (Template.size() > 1 && Template.back() == '/') Template.pop_back();
+  Template += "/vordelimus-XXXXXX";
   if (mkdtemp(Template.data()) == nullptr) {
     Failure = Template + ": " + std::strerror(errno);
     return;
@@ -53,11 +69,11 @@ ScratchRunFolder::~ScratchRunFolder() {
   // A folder of before that has gone meanwhile leaves the program in the temporary folder's
   // parent rather than in a removed one.
   if (Entered && (Before.empty() || chdir(Before.c_str()) != 0)) {
-    std::error_code Err;
-    std::filesystem::current_path(std::filesystem::path(Folder).parent_path(), Err);
+    const std::string Parent = Folder.substr(0, Folder.rfind('/'));
+    if (chdir(Parent.empty() ? "/" : Parent.c_str()) != 0) {
+      // Nowhere to go: the program stays where it is.
+    }
   }
-  if (!Folder.empty()) {
-    std::error_code Err;
-    std::filesystem::remove_all(Folder, Err);
-  }
+  // Depth first and without following links, so that only what lies inside goes.
+  if (!Folder.empty()) nftw(Folder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
 }
