@@ -6,22 +6,14 @@
 #include "field/field.h"
 #include "game/program.h"
 #include "menu/tables.h"
-#include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/host.h"
-#include "platform/mousedriver.h"
 #include "platform/playback.h"
 #include "platform/replay.h"
-#include "platform/runtime.h"
 
 ReplayProof CheckReplay(const ReplayLog& Log) {
-  if (GraphicsActive()) CloseGraph();
-  ResetMouseDriverState();
-  ClearKeyBuffer();
-  GotoXY(1, 1);
-  TextColor(7);
-  SetRandomSeed(0);
+  ResetPlatformForReplay();
   WinSeconds = 0;
   WinnerName.clear();
   ReplayProof Proof;

@@ -13,11 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/host.h"
-#include "platform/mousedriver.h"
 #include "platform/playback.h"
 #include "platform/replay.h"
 #include "platform/runtime.h"
@@ -31,12 +29,6 @@ constexpr std::uint64_t LongestDeafMs = 50;
 
 bool IsPump(ReplayEvent::Kind What) {
   return What == ReplayEvent::Kind::Poll || What == ReplayEvent::Kind::Wait;
-}
-
-bool IsInput(ReplayEvent::Kind What) {
-  return What == ReplayEvent::Kind::Move || What == ReplayEvent::Kind::Buttons ||
-         What == ReplayEvent::Kind::Key || What == ReplayEvent::Kind::ExtendedKey ||
-         What == ReplayEvent::Kind::Exit;
 }
 
 // The viewer ended the watching: Esc, or the window closed.
@@ -103,7 +95,7 @@ class PacedHost final : public Host {
       // Only the line's last pump brings what follows it, when that came.
       if (PumpsServed + 1 >= Log.Events[At].A && At + 1 < Log.Events.size()) {
         Due = Log.Events[At + 1].Ms;
-        BringsInput = IsInput(Log.Events[At + 1].What);
+        BringsInput = IsInputEvent(Log.Events[At + 1].What);
       }
     }
     Pace(Due);
@@ -290,12 +282,7 @@ int WatchReplay(const ReplayLog& Log, Host& Live, PlaybackScreen& Screen, int (*
     return 1;
   }
   // The platform as at power on, as the recorded run found it.
-  if (GraphicsActive()) CloseGraph();
-  ResetMouseDriverState();
-  ClearKeyBuffer();
-  GotoXY(1, 1);
-  TextColor(7);
-  SetRandomSeed(0);
+  ResetPlatformForReplay();
   StartGate Gate(Live);
   ReplayHost Player(Log, &Gate);
   Gate.Follow(Player);

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
+#include "platform/graph.h"
 #include "platform/mousedriver.h"
 #include "platform/readings.h"
 #include "platform/replay.h"
@@ -44,13 +45,16 @@ std::string_view Reading(ReplayEvent::Kind What) {
   return "?";
 }
 
-bool IsInput(ReplayEvent::Kind What) {
-  return What == ReplayEvent::Kind::Move || What == ReplayEvent::Kind::Buttons ||
-         What == ReplayEvent::Kind::Key || What == ReplayEvent::Kind::ExtendedKey ||
-         What == ReplayEvent::Kind::Exit;
-}
-
 }  // namespace
+
+void ResetPlatformForReplay() {
+  if (GraphicsActive()) CloseGraph();
+  ResetMouseDriverState();
+  ClearKeyBuffer();
+  GotoXY(1, 1);
+  TextColor(7);
+  SetRandomSeed(0);
+}
 
 ReplayHost::ReplayHost(const ReplayLog& TheLog, Host* ThePresenter)
     : Log(TheLog), Presenter(ThePresenter) {
@@ -78,7 +82,7 @@ const ReplayEvent& ReplayHost::Expect(ReplayEvent::Kind What, std::string_view R
 }
 
 void ReplayHost::PostInputs() {
-  while (Next < Log.Events.size() && IsInput(Log.Events[Next].What)) {
+  while (Next < Log.Events.size() && IsInputEvent(Log.Events[Next].What)) {
     const ReplayEvent& Input = Log.Events[Next++];
     switch (Input.What) {
       case ReplayEvent::Kind::Move:

@@ -25,6 +25,11 @@ struct ReplayMismatch {
   std::string What;
 };
 
+// The platform as every recorded run found it at power on: text mode, the mouse driver reset, the
+// key buffer empty, the cursor at the top left in light grey and the generator's seed 0. A player
+// sets it before it runs the program on a replay.
+void ResetPlatformForReplay();
+
 class ReplayHost : public Host, private ReadingsTap {
  public:
   // Presenter shows the frames and follows the pointer's warps (the window, the page, a test's

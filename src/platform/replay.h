@@ -41,6 +41,13 @@ struct ReplayEvent {
   std::string_view FileBytes() const { return std::string_view(Bytes).substr(Split); }
 };
 
+// What the host posted to the program: the pointer, the buttons, a key, or the end of the program.
+inline bool IsInputEvent(ReplayEvent::Kind What) {
+  return What == ReplayEvent::Kind::Move || What == ReplayEvent::Kind::Buttons ||
+         What == ReplayEvent::Kind::Key || What == ReplayEvent::Kind::ExtendedKey ||
+         What == ReplayEvent::Kind::Exit;
+}
+
 struct ReplayLog {
   std::string ProgramVersion;  // the version of the program that recorded it
   // The side panel's credit line that named the platform it was recorded on, in code-page bytes

@@ -111,6 +111,23 @@ inline void FlagEveryMine(HeadlessHost& H) {
   for (const Cell& C : MineCells()) H.Click(CellX(C.Col), CellY(C.Row), 2);
 }
 
+// The replay tests' won game, on the field that the time of day 424242 gives: two seconds after the
+// start a safe cell opened, ten seconds on every mine flagged (the win, a best time), "Tester"
+// typed for the record, then Esc twice to quit. AtStart runs as the game starts.
+inline void PlayTheWonGame(
+    Scenario& Play, const std::function<void()>& AtStart = [] {}) {
+  Play.Then([AtStart](HeadlessHost& H) {
+        AtStart();
+        H.Advance(2000);
+        const Cell Safe = SafeCell();
+        H.Click(CellX(Safe.Col), CellY(Safe.Row));
+        H.Advance(10000);
+        FlagEveryMine(H);
+      })
+      .Then([](HeadlessHost& H) { H.Text("Tester").Key(13); })
+      .Then([](HeadlessHost& H) { H.Advance(500).Key(27).Advance(700).Key(27); });
+}
+
 // A point inside the hit band of entry Index of a menu whose box starts at (Left, Top).
 inline int EntryX(int Left) {
   return Left + 20;

@@ -69,15 +69,7 @@ RunSeen RecordTheGame(ReplayLog& Log, std::size_t Bound = ReplayMaxBytes) {
   FilmedHost Script;
   Script.SetTimeOfDay(424242);
   Scenario Play(Script);
-  Play.Then([](HeadlessHost& H) {
-        H.Advance(2000);
-        const Cell Safe = SafeCell();
-        H.Click(CellX(Safe.Col), CellY(Safe.Row));
-        H.Advance(10000);
-        FlagEveryMine(H);
-      })
-      .Then([](HeadlessHost& H) { H.Text("Tester").Key(13); })
-      .Then([](HeadlessHost& H) { H.Advance(500).Key(27).Advance(700).Key(27); });
+  PlayTheWonGame(Play);
   Play.Start();
   RunSeen Original;
   {

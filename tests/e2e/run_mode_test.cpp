@@ -45,17 +45,8 @@ TEST(RunModeTest, ARecordedRunLeavesItsWholeReplayWhichPlaysAsThisProgramPlays) 
   Script.SetTimeOfDay(424242);
   bool Recorded = false;
   Scenario Play(Script);
-  Play.Then([&](HeadlessHost& H) {
-        // The run is recorded as it plays: the best times find the recorder.
-        Recorded = CurrentRecording() != nullptr;
-        H.Advance(2000);
-        const Cell Safe = SafeCell();
-        H.Click(CellX(Safe.Col), CellY(Safe.Row));
-        H.Advance(10000);
-        FlagEveryMine(H);
-      })
-      .Then([](HeadlessHost& H) { H.Text("Tester").Key(13); })
-      .Then([](HeadlessHost& H) { H.Advance(500).Key(27).Advance(700).Key(27); });
+  // The run is recorded as it plays: the best times find the recorder.
+  PlayTheWonGame(Play, [&] { Recorded = CurrentRecording() != nullptr; });
   Play.Start();
   EXPECT_EQ(RunOn(Script, Recording("run.replay")), 0);
   EXPECT_TRUE(Play.Finished());
