@@ -285,32 +285,33 @@ void X11Window::DropStale(void* Connection) const {
   }
 }
 
-void X11Window::WaitForInput() {
-  if (Display == nullptr) return;
-  ::Display* X = XDisplayOf(Display);
-  // SIGTERM, SIGINT and SIGHUP are let in only while blocked in ppoll, so that one arriving just
-  // before the wait still ends it (SDL's handler has the program end at the next pump).
+namespace {
+
+// Blocks until the X connection has input or Timeout passes (for ever without one). SIGTERM,
+// SIGINT and SIGHUP are let in only while blocked in ppoll, so that one arriving just before the
+// wait still ends it (SDL's handler has the program end at the next pump).
+void WaitOnConnection(::Display* X, const timespec* Timeout) {
   sigset_t Before;
   sigprocmask(SIG_BLOCK, &QuitSignals(), &Before);
   if (XPending(X) == 0) {
     pollfd Connection{ConnectionNumber(X), POLLIN, 0};
-    ppoll(&Connection, 1, nullptr, &Before);
+    ppoll(&Connection, 1, Timeout, &Before);
   }
   sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
+}  // namespace
+
+void X11Window::WaitForInput() {
+  if (Display == nullptr) return;
+  WaitOnConnection(XDisplayOf(Display), nullptr);
+}
+
 void X11Window::WaitForInput(std::uint32_t TimeoutMs) {
   if (Display == nullptr) return;
-  ::Display* X = XDisplayOf(Display);
-  sigset_t Before;
-  sigprocmask(SIG_BLOCK, &QuitSignals(), &Before);
-  if (XPending(X) == 0) {
-    pollfd Connection{ConnectionNumber(X), POLLIN, 0};
-    const timespec Timeout{static_cast<time_t>(TimeoutMs / 1000),
-                           static_cast<long>(TimeoutMs % 1000) * 1000000L};
-    ppoll(&Connection, 1, &Timeout, &Before);
-  }
-  sigprocmask(SIG_SETMASK, &Before, nullptr);
+  const timespec Timeout{static_cast<time_t>(TimeoutMs / 1000),
+                         static_cast<long>(TimeoutMs % 1000) * 1000000L};
+  WaitOnConnection(XDisplayOf(Display), &Timeout);
 }
 
 void X11Window::NewBatch() {
